@@ -1,0 +1,34 @@
+// app.h -- start-up, options, save files and the program's modes.
+#pragma once
+
+#include <cstdint>
+
+struct HighScoreEntry {
+    char name[16];
+    int32_t score;
+    int32_t level;  // 1-based level reached
+};
+
+struct LaunchOptions {
+    uint32_t start_level_index;
+    int fullscreen;
+    int fixed_scale;
+    int test_steps;
+    const char *script_path;
+    const char *output_dir;
+    const char *title_image_path;
+    const char *language_option;
+};
+
+enum { HIGH_SCORE_ROWS = 10 };
+
+extern LaunchOptions launch_options;
+extern bool bot_enabled;
+extern char save_dir[900];
+extern char high_score_path[1024];
+extern char settings_path[1024];
+extern char saved_language[16];
+extern HighScoreEntry high_scores[HIGH_SCORE_ROWS];
+extern const HighScoreEntry DEFAULT_HIGH_SCORES[HIGH_SCORE_ROWS];
+
+int app_main(int argc, char **argv);

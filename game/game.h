@@ -1,0 +1,241 @@
+// game.h -- the fixed-step simulation of one game of Pjokflyv.
+//
+// One global GameState, advanced by step_game() once per 1/60 s step.
+// Everything real is single precision and every bit of chance comes from
+// one generator drawn in a fixed order, so a start level plus the inputs of
+// every step reproduce a game bit for bit. Readers (renderer, autopilot,
+// headless run) look at `game` between steps; only the finale's parking of
+// the helicopter in the scene drawing writes to it from outside.
+#pragma once
+
+#include <cstdint>
+
+// held control bits, shared with the test script
+enum : uint8_t {
+    INPUT_RIGHT = 0x01,
+    INPUT_LEFT = 0x02,
+    INPUT_UP = 0x04,
+    INPUT_DOWN = 0x08,
+    INPUT_BOMB_ALT = 0x10,
+    INPUT_BOMB = 0x20,
+};
+typedef uint8_t InputBits;
+
+struct StepInput {
+    int32_t left;
+    int32_t right;
+    int32_t up;
+    int32_t down;
+    int32_t action;  // an edge: newly pressed bomb key or confirm
+};
+
+enum GamePhase : int32_t {
+    PHASE_INTRO = 0,
+    PHASE_FLYING = 1,
+    PHASE_LIFE_LOST = 2,
+    PHASE_LEVEL_WON = 3,
+    PHASE_GAME_OVER = 4,
+    PHASE_FINALE = 5,
+};
+
+enum PersonState : int32_t {
+    PERSON_WAITING = 0,
+    PERSON_BOARDING = 1,
+    PERSON_ON_BOARD = 2,
+    PERSON_RESCUED = 3,
+    PERSON_BRIGADE = 4,
+};
+
+enum FireState : int32_t {
+    FIRE_NONE = 0,
+    FIRE_BURNING = 1,
+    FIRE_OUT = 2,
+};
+
+enum ParticleKind : int32_t {
+    PARTICLE_SMOKE = 0,
+    PARTICLE_EMBER = 1,
+    PARTICLE_SPRAY = 2,
+    PARTICLE_SPARK = 3,
+};
+
+enum {
+    LEVEL_COUNT = 50,
+    MAX_HOUSES = 4,
+    MAX_COLUMNS = 4,
+    MAX_FLOORS = 9,
+    MAX_PEOPLE = 12,
+    MAX_FIRE_DEFS = 5,
+    MAX_PARTICLES = 220,
+    MAX_POPUPS = 10,
+    MAX_BOMBS = 6,
+    MAX_BRIGADE = 12,
+    MAX_SEATS = 4,
+};
+
+struct HouseDef {
+    int32_t x;  // left edge
+    int32_t columns;
+    int32_t floors;
+};
+
+struct PersonDef {
+    int32_t house;
+    int32_t column;
+    int32_t floor;  // -1: on the roof
+};
+
+struct FireDef {
+    int32_t house;
+    int32_t column;
+    int32_t floor;
+};
+
+struct LevelDef {
+    int32_t house_count;
+    HouseDef houses[MAX_HOUSES];
+    int32_t people_count;
+    PersonDef people[MAX_PEOPLE];
+    int32_t fire_count;
+    FireDef fires[MAX_FIRE_DEFS];
+    float wind_strength;
+    int32_t spread_period;
+    int32_t patience_base;
+    int32_t required;
+    int32_t pad_x;
+    int32_t embers;
+};
+
+extern const LevelDef LEVEL_TABLE[LEVEL_COUNT];
+
+struct Person {
+    int32_t state;  // PersonState
+    int32_t house;
+    int32_t column;
+    int32_t floor;
+    int32_t look;
+    float patience;
+    float climb;
+};
+
+struct FireCell {
+    int32_t state;  // FireState
+    float intensity;
+};
+
+struct WaterBomb {
+    float x, y, vy;
+    int32_t active;
+};
+
+struct Particle {
+    float x, y, vx, vy, size, life, life_max;
+    int32_t kind;  // ParticleKind
+};
+
+struct ScorePopup {
+    float x, y;
+    int32_t steps_left;
+    int32_t points;
+};
+
+struct BrigadeRescue {
+    int32_t active;
+    int32_t person;
+    float x, y;
+    float steps;
+};
+
+struct GameState {
+    int32_t phase;  // GamePhase
+    int32_t phase_steps;
+    int32_t level;
+    int32_t score;
+    int32_t lives;
+    int32_t rescued;
+    int32_t required;
+    int32_t bonus;
+    int32_t level_failed;
+    int32_t finale_steps;
+    const LevelDef *level_def;
+
+    int32_t person_count;
+    Person people[MAX_PEOPLE];
+    FireCell fires[MAX_HOUSES][MAX_COLUMNS][MAX_FLOORS];
+    int32_t spread_steps;
+    BrigadeRescue brigade[MAX_BRIGADE];
+
+    float heli_x, heli_y;
+    float heli_vx, heli_vy;
+    float heli_tilt;
+    int32_t heli_facing;
+    uint8_t heli_landed;
+    int32_t landed_house;
+    float fuel;
+    float heat;
+    int32_t water;
+    float refill_steps;
+    int32_t unload_steps;
+    int32_t on_board;
+    int32_t passengers[MAX_SEATS];
+
+    float wind;
+    float wind_clock;
+    float wreck_time;
+    float pilot_x, pilot_y;
+
+    WaterBomb bombs[MAX_BOMBS];
+    Particle particles[MAX_PARTICLES];
+    ScorePopup popups[MAX_POPUPS];
+};
+
+extern GameState game;
+extern uint32_t rng_state;
+extern int32_t title_ticks;
+
+// lifecycle
+void start_game(int32_t level);
+void setup_level(void);
+void step_game(const StepInput *input);
+void respawn_helicopter(void);
+void crash_helicopter(void);
+bool finale_done(void);
+int32_t get_on_board(void);
+void tick_title_clock(void);
+
+// house geometry shared by every rule that touches a window
+inline float window_x(const HouseDef &h, int32_t column) { return (float)(h.x + 56 * column + 42); }
+inline float floor_base_y(int32_t floor) { return (float)(568 - 60 * floor); }
+inline float window_y(int32_t floor) { return (float)(538 - 60 * floor); }
+inline float roof_y(const HouseDef &h) { return (float)(560 - 60 * h.floors); }
+// spot of a person: their window, or 26 px above the roof
+inline float person_spot_y(const HouseDef &h, int32_t floor) {
+    return floor >= 0 ? window_y(floor) : roof_y(h) - 26.0f;
+}
+
+// the generator: one draw advances the state, k = state >> 16
+uint32_t rng_draw(void);
+float rand_unit(void);
+
+// stage internals, exposed for the tests and the autopilot's mirror of them
+void update_effects(void);
+void update_fires(void);
+void update_flight(const StepInput *input);  // returns with phase changed on a crash
+void update_heat(void);
+void service_pad(void);
+void release_bomb(const StepInput *input);
+void update_people(void);
+void update_brigade(void);
+void check_level_end(void);
+void update_intro(const StepInput *input);
+void update_life_lost(void);
+void update_level_won(void);
+void update_finale(void);
+
+// pools: lowest free slot, or -1 when full
+int first_free_particle(void);
+int first_free_popup(void);
+void add_popup(float x, float y, int32_t points);
+
+// diagnostics switches, read once per process
+bool diag_rescue_enabled(void);  // REDNING_SNAK
