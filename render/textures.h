@@ -1,9 +1,55 @@
 // textures.h -- renderer handle and the textures made from the embedded images.
+//
+// Every picture the game shows is compiled into the program (see
+// assets/assets.h). create_textures() is called once, before the first
+// frame, with the renderer all drawing goes through; it keeps that handle
+// and makes the fixed textures below. City backgrounds are made on demand by
+// city_background() through a three-slot cache. Every texture is static
+// RGBA (bytes red, green, blue, alpha in memory), alpha blended, filtered
+// linearly; glow_atlas is the sprite atlas again with additive blending.
+// A texture whose image cannot be decoded stays null and is not drawn.
 #pragma once
 
 #include <SDL2/SDL.h>
+#include <cstdint>
+
+enum {
+    CITY_COUNT = 50,
+    CITY_W = 960,
+    CITY_H = 640,
+    CITY_CACHE_SLOTS = 3,
+};
 
 extern SDL_Renderer *renderer;
 
+extern SDL_Texture *sprite_atlas;         // 2048 x 1408, alpha blended
+extern SDL_Texture *glow_atlas;           // same pixels, additive; own modulation
+extern SDL_Texture *title_art_texture;    // 720 x 360, pilot, helicopter and title
+extern SDL_Texture *art_texture;          // 433 x 300, without lettering
+extern SDL_Texture *small_glyph_texture;  // 4096 x 448
+extern SDL_Texture *large_glyph_texture;  // 4096 x 1128
+extern SDL_Texture *white_texture;        // 2 x 2 opaque white
+
+struct CityCacheSlot {
+    int32_t city;  // 0..49, -1 while empty
+    SDL_Texture *texture;
+    int32_t last_use;
+};
+
+struct CityCache {
+    CityCacheSlot slots[CITY_CACHE_SLOTS];
+    int32_t use_counter;
+};
+
+extern CityCache city_cache;
+
 // keeps the renderer every later draw uses and makes the fixed textures
 void create_textures(SDL_Renderer *r);
+
+// decodes a PNG or JPEG from memory into a static RGBA texture; null (and one
+// log line with the decoder's reason) when it cannot be decoded
+SDL_Texture *texture_from_image(const unsigned char *bytes, int32_t length);
+
+// the 960 x 640 background of a city; any integer, taken modulo 50, so the
+// title screen's 50 is city 0 and -1 is city 49
+SDL_Texture *city_background(int32_t level);
