@@ -232,10 +232,14 @@ void update_life_lost(void);
 void update_level_won(void);
 void update_finale(void);
 
+// every change of phase restarts its step count
+void set_phase(int32_t phase);
+
 // pools: lowest free slot, or -1 when full
 int first_free_particle(void);
 int first_free_popup(void);
 void add_popup(float x, float y, int32_t points);
+void add_particle(float x, float y, float vx, float vy, float size, float life, int32_t kind);
 
 // diagnostics switches, read once per process
 bool diag_rescue_enabled(void);  // REDNING_SNAK

@@ -1,0 +1,123 @@
+// Fire: growth, smoke, embers, spread, and the heat they put on the helicopter.
+#include "audio/audio.h"
+#include "game/game.h"
+
+static const int SPREAD_DIRS[5][2] = {{0, 1}, {0, 1}, {-1, 0}, {1, 0}, {0, -1}};
+
+void update_fires(void) {
+    const LevelDef *def = game.level_def;
+    for (int h = 0; h < def->house_count; h++) {
+        const HouseDef &hd = def->houses[h];
+        for (int c = 0; c < hd.columns; c++) {
+            for (int f = 0; f < hd.floors; f++) {
+                FireCell &cell = game.fires[h][c][f];
+                if (cell.state != FIRE_BURNING) continue;
+                if (cell.intensity < 1.0f) cell.intensity += 0.0015f;
+                if (rng_draw() % 5 == 0) {
+                    float u1 = rand_unit();
+                    float u2 = rand_unit();
+                    float u3 = rand_unit();
+                    float u4 = rand_unit();
+                    uint32_t k5 = rng_draw();
+                    add_particle(window_x(hd, c) + (u1 - 0.5f) * 20.0f, floor_base_y(f) - 52.0f, (u2 - 0.5f) * 0.3f,
+                                 -0.5f * u3 - 0.6f, 10.0f * u4 + 14.0f, (float)(k5 % 80 + 150), PARTICLE_SMOKE);
+                }
+                if (def->embers == 1 && rng_draw() % 260 == 0) {
+                    float u1 = rand_unit();
+                    float u2 = rand_unit();
+                    add_particle(window_x(hd, c), floor_base_y(f) - 50.0f, (u1 - 0.5f) * 2.2f, -1.4f * u2 - 1.6f, 8.0f,
+                                 140.0f, PARTICLE_EMBER);
+                }
+            }
+        }
+    }
+
+    game.spread_steps -= 1;
+    if (game.spread_steps > 0) return;
+    game.spread_steps = def->spread_period;
+
+    struct Source {
+        int house, column, floor;
+    } sources[MAX_HOUSES * MAX_COLUMNS * MAX_FLOORS];
+    int count = 0;
+    for (int h = 0; h < def->house_count; h++)
+        for (int c = 0; c < def->houses[h].columns; c++)
+            for (int f = 0; f < def->houses[h].floors; f++) {
+                const FireCell &cell = game.fires[h][c][f];
+                if (cell.state == FIRE_BURNING && cell.intensity > 0.6f) sources[count++] = Source{h, c, f};
+            }
+    if (count == 0) return;
+
+    const Source &src = sources[rng_draw() % (uint32_t)count];
+    const HouseDef &hd = def->houses[src.house];
+    for (int attempt = 0; attempt < 6; attempt++) {
+        const int *dir = SPREAD_DIRS[rng_draw() % 5];
+        int c = src.column + dir[0];
+        int f = src.floor + dir[1];
+        if (c < 0 || c >= hd.columns || f < 0 || f >= hd.floors) continue;
+        FireCell &cell = game.fires[src.house][c][f];
+        if (cell.state != FIRE_NONE) continue;
+        cell = FireCell{FIRE_BURNING, 0.1f};
+        play_sound(1);
+        break;
+    }
+}
+
+// the part of the helicopter that feels the heat, ahead of the rotor mast
+struct HeatBox {
+    float x0, x1, y0, y1;
+};
+
+static HeatBox heat_box(void) {
+    HeatBox b;
+    if (game.heli_facing > 0) {
+        b.x0 = game.heli_x - 15.0f;
+        b.x1 = game.heli_x + 51.0f;
+    } else {
+        b.x0 = game.heli_x - 51.0f;
+        b.x1 = game.heli_x + 15.0f;
+    }
+    b.y0 = game.heli_y - 23.0f;
+    b.y1 = game.heli_y + 17.0f;
+    return b;
+}
+
+void update_heat(void) {
+    const HeatBox hb = heat_box();
+    const LevelDef *def = game.level_def;
+    bool hot = false;
+    for (int h = 0; h < def->house_count && !hot; h++) {
+        const HouseDef &hd = def->houses[h];
+        for (int c = 0; c < hd.columns && !hot; c++)
+            for (int f = 0; f < hd.floors; f++) {
+                const FireCell &cell = game.fires[h][c][f];
+                if (cell.state != FIRE_BURNING) continue;
+                float wx = window_x(hd, c);
+                float fx0 = wx - 22.0f;
+                float fx1 = wx + 22.0f;
+                float fy0 = floor_base_y(f) - 69.0f - 46.0f * cell.intensity;
+                float fy1 = floor_base_y(f) - 9.0f;
+                if (fx0 < hb.x1 && fx1 > hb.x0 && fy0 < hb.y1 && fy1 > hb.y0) {
+                    hot = true;
+                    break;
+                }
+            }
+    }
+
+    for (auto &p : game.particles) {
+        if (p.life <= 0.0f || p.kind != PARTICLE_EMBER) continue;
+        if (hb.x0 < p.x && p.x < hb.x1 && hb.y0 < p.y && p.y < hb.y1) {
+            game.heat += 22.0f;
+            p.life = 0.0f;
+            play_sound(4);
+        }
+    }
+
+    game.heat += hot ? 1.3f : -0.35f;
+    if (game.heat < 0.0f) game.heat = 0.0f;
+    if (hot && game.phase_steps % 30 == 0) play_sound(2);
+    if (game.heat >= 100.0f) {
+        game.heat = 100.0f;
+        crash_helicopter();
+    }
+}
