@@ -32,3 +32,17 @@ extern HighScoreEntry high_scores[HIGH_SCORE_ROWS];
 extern const HighScoreEntry DEFAULT_HIGH_SCORES[HIGH_SCORE_ROWS];
 
 int app_main(int argc, char **argv);
+// false when the usage text is due (unknown option or a missing value)
+bool parse_options(int argc, char **argv, LaunchOptions *opt);
+void prepare_save_dir(void);
+void read_high_scores(void);
+// the code of the last "sprog" line, or null
+const char *read_settings(void);
+void choose_startup_language(const char *requested);
+
+// the modes; each returns the exit status
+int run_test_mode(void);
+int run_title_export(const char *path);
+int run_interactive(void);
+// JULEN_LYDPROEVE: all five tracks, 12 s each, as raw samples; returns the exit status
+int run_sound_test(const char *path);

@@ -1,6 +1,115 @@
+// Program entry: options, the built-in high scores, the save directory, and
+// the choice of one of the four modes.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "app/app.h"
+#include "bot/bot.h"
 
 LaunchOptions launch_options;
 bool bot_enabled = false;
+char save_dir[900];
+char high_score_path[1024];
+char settings_path[1024];
+char saved_language[16];
+HighScoreEntry high_scores[HIGH_SCORE_ROWS];
 
-int app_main(int, char **) { return 0; }
+const HighScoreEntry DEFAULT_HIGH_SCORES[HIGH_SCORE_ROWS] = {
+    {"Pjok", 7000, 11},      {"Rotoren", 6300, 10},        {"Stigen", 5600, 9},     {"Vandbomben", 4900, 8},
+    {"Vindposen", 4200, 7},  {"Piloten", 3500, 6},         {"Landingspladsen", 2800, 5},
+    {"Brandhanen", 2100, 4}, {"Gnisten", 1400, 3},         {"Faldskærmen", 700, 2},
+};
+
+static void print_usage(const char *program) {
+    printf("Pjokflyv\n\nBrug: %s [--bane N] [--fuldskaerm] [--skala N] "
+           "[--sprog da|sv|nb|fi|is|en|de|nl|fr|it|es|pt|pt_BR|pl|cs|hu|ro|el|tr|uk|he|ar|fa|ur|hi|bn|th|vi|id|ko|ja|zh]\n",
+           program);
+}
+
+bool parse_options(int argc, char **argv, LaunchOptions *opt) {
+    *opt = LaunchOptions{};
+    opt->output_dir = ".";
+    bot_enabled = false;
+    for (int i = 1; i < argc; i++) {
+        const char *a = argv[i];
+        if (strcmp(a, "--bot") == 0) {
+            bot_enabled = true;
+            continue;
+        }
+        if (strcmp(a, "--fuldskaerm") == 0) {
+            opt->fullscreen = 1;
+            continue;
+        }
+        static const char *const VALUE_OPTIONS[] = {"--bane", "--by",           "--skala", "--test",
+                                                     "--script", "--ud", "--titelbillede", "--sprog"};
+        int which = -1;
+        for (int k = 0; k < 8; k++)
+            if (strcmp(a, VALUE_OPTIONS[k]) == 0) which = k;
+        if (which < 0 || i + 1 >= argc) return false;
+        const char *v = argv[++i];
+        switch (which) {
+        case 0: opt->start_level_index = (uint32_t)strtol(v, nullptr, 10) - 1u; break;
+        case 1: break;
+        case 2: opt->fixed_scale = (int)strtol(v, nullptr, 10); break;
+        case 3: opt->test_steps = (int)strtol(v, nullptr, 10); break;
+        case 4: opt->script_path = v; break;
+        case 5: opt->output_dir = v; break;
+        case 6: opt->title_image_path = v; break;
+        case 7: opt->language_option = v; break;
+        }
+    }
+    if (opt->start_level_index >= 50) opt->start_level_index = 0;
+    return true;
+}
+
+// A path that does not fit its buffer would name another file: such a path
+// is left empty, which means "no such file".
+static bool format_path(char *out, size_t size, const char *fmt, const char *arg) {
+    int n = snprintf(out, size, fmt, arg);
+    if (n < 0 || (size_t)n >= size) {
+        out[0] = 0;
+        return false;
+    }
+    return true;
+}
+
+void prepare_save_dir(void) {
+    save_dir[0] = 0;
+    high_score_path[0] = 0;
+    settings_path[0] = 0;
+    const char *home = getenv("HOME");
+    if (!home) return;
+    if (!format_path(save_dir, sizeof save_dir, "%s/.local/share/pjokflyv", home)) {
+        fprintf(stderr, "Pjokflyv: the save directory under HOME is too long; nothing will be saved\n");
+        return;
+    }
+    char dir[960];
+    if (format_path(dir, sizeof dir, "%s/.local", home)) mkdir(dir, 0755);
+    if (format_path(dir, sizeof dir, "%s/.local/share", home)) mkdir(dir, 0755);
+    mkdir(save_dir, 0755);
+    format_path(high_score_path, sizeof high_score_path, "%s/rekorder.txt", save_dir);
+    format_path(settings_path, sizeof settings_path, "%s/indstillinger.txt", save_dir);
+}
+
+int app_main(int argc, char **argv) {
+    if (!parse_options(argc, argv, &launch_options)) {
+        print_usage(argv[0]);
+        return 0;
+    }
+    memcpy(high_scores, DEFAULT_HIGH_SCORES, sizeof high_scores);
+    prepare_save_dir();
+    read_high_scores();
+
+    const char *requested = launch_options.language_option;
+    if (!requested && settings_path[0]) requested = read_settings();
+    choose_startup_language(requested);
+
+    if (launch_options.test_steps != 0) return run_test_mode();
+    const char *sound_test = getenv("JULEN_LYDPROEVE");
+    if (sound_test) return run_sound_test(sound_test);
+    if (launch_options.title_image_path) return run_title_export(launch_options.title_image_path);
+    return run_interactive();
+}
