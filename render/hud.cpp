@@ -1,0 +1,111 @@
+// Head-up display over the scene: heat warning, top bar, level messages.
+#include <cstdio>
+
+#include "game/game.h"
+#include "render/render.h"
+#include "text/strings.h"
+
+static const Colour LABEL_COLOUR = colour_rgba(200, 215, 235, 255);
+static const Colour GAUGE_FRAME = colour_rgba(10, 14, 24, 255);
+static const Colour CREAM = colour_rgba(255, 240, 214, 255);
+static const Colour GOLD = colour_rgba(255, 222, 120, 255);
+
+static void draw_people_row(void) {
+    int n = game.person_count;
+    for (int k = 0; k < n && k < MAX_PEOPLE; k++) {
+        const Person &p = game.people[k];
+        float x = (float)(411 + 22 * k - 11 * n);
+        int32_t head = SPRITE_HEAD_BASE + 3 * p.look;
+        switch (p.state) {
+        case PERSON_BRIGADE:
+            draw_sprite_tinted(head, colour_rgba(120, 120, 130, 140), x, 36.0f, 24.0f);
+            break;
+        case PERSON_ON_BOARD:
+        case PERSON_RESCUED:
+            draw_sprite(head + 2, 0, 255, x, 36.0f, 24.0f);
+            break;
+        case PERSON_WAITING:
+        case PERSON_BOARDING:
+            draw_sprite(head, 0, 150, x, 36.0f, 24.0f);
+            break;
+        default:
+            break;
+        }
+    }
+    // exactly `required` icons stand left of the gold bar
+    fill_rect(399 + 22 * game.required - 11 * n, 24, 3, 26, GOLD);
+}
+
+static int gauge_width(float value, float span) {
+    if (value < 0.0f) return 0;
+    float f = value / 100.0f;
+    return (int)((f < 1.0f ? f : 1.0f) * span);
+}
+
+static void draw_gauges(void) {
+    draw_string_fit(22, 586, 4, 0, ALIGN_LEFT, LABEL_COLOUR, 128);
+    fill_rect(586, 24, 110, 12, GAUGE_FRAME);
+    bool fuel_blink = game.fuel < 25.0f && (game.phase_steps / 15) % 2 == 1;
+    fill_rect(588, 26, gauge_width(game.fuel, 106.0f), 8,
+              fuel_blink ? colour_rgba(255, 80, 60, 255) : colour_rgba(90, 200, 110, 255));
+
+    draw_string_fit(23, 726, 4, 0, ALIGN_LEFT, LABEL_COLOUR, 96);
+    for (int m = 1; m <= 3; m++)
+        draw_sprite(SPRITE_WATER_DROP, 0, game.water >= m ? 255 : 60, (float)(710 + 24 * m), 32.0f,
+                    24.0f);
+
+    draw_string_fit(24, 834, 4, 0, ALIGN_LEFT, LABEL_COLOUR, 140);
+    fill_rect(834, 24, 140, 12, GAUGE_FRAME);
+    fill_rect(836, 26, gauge_width(game.heat, 136.0f), 8,
+              game.heat > 60.0f ? colour_rgba(255, 70, 40, 255) : colour_rgba(255, 170, 60, 255));
+}
+
+static void draw_level_message(void) {
+    switch (game.phase) {
+    case PHASE_INTRO:
+        draw_band(214, 176);
+        draw_string(25, 500, 224, 0, ALIGN_CENTRE, CREAM, format_number(game.level + 1));
+        draw_string_fit((StringId)(32 + game.level), 500, 258, 1, ALIGN_CENTRE, GOLD, 940);
+        draw_string_fit(26, 500, 336, 0, ALIGN_CENTRE, CREAM, 940,
+                        format_number(game.level_def->people_count),
+                        format_number(game.level_def->required));
+        break;
+    case PHASE_LIFE_LOST:
+        if (game.phase_steps < 21) break;
+        draw_band(230, 90);
+        draw_string(game.level_failed ? 28 : 27, 500, 248, 1, ALIGN_CENTRE,
+                    colour_rgba(255, 180, 160, 255));
+        break;
+    case PHASE_LEVEL_WON:
+        if (game.phase_steps < 31) break;
+        draw_band(200, 120);
+        draw_string(29, 500, 214, 1, ALIGN_CENTRE, GOLD);
+        draw_string(30, 500, 272, 0, ALIGN_CENTRE, CREAM, format_number(game.bonus));
+        break;
+    default:
+        break;
+    }
+}
+
+void draw_hud(void) {
+    if (game.heat > 60.0f && game.phase == PHASE_FLYING && (game.phase_steps / 8) % 2 == 1)
+        fill_rect(PLAY_X, PLAY_Y, PLAY_W, PLAY_H, colour_rgba(255, 60, 30, 36));
+
+    fill_rect(0, 0, LOGICAL_WIDTH, TOP_BAR_H, colour_rgba(16, 22, 34, 225));
+
+    draw_string_fit(20, 20, 4, 0, ALIGN_LEFT, LABEL_COLOUR, 140);
+    char score[64];
+    snprintf(score, sizeof score, "%d", game.score);
+    draw_glyph_text(score, 0, ALIGN_LEFT, colour_rgba(255, 255, 255, 255), 18.0f, 20.0f, 1.35f);
+
+    int lives = game.lives < 5 ? game.lives : 5;
+    for (int k = 0; k < lives; k++)
+        draw_sprite(SPRITE_HELICOPTER_A, 0, 255, (float)(170 + 34 * k), 28.0f, 40.0f);
+
+    draw_string(21, 400, 4, 0, ALIGN_CENTRE, LABEL_COLOUR, format_number(game.level + 1),
+                format_number(50));
+
+    draw_people_row();
+    draw_gauges();
+    draw_level_message();
+}

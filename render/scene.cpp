@@ -1,0 +1,288 @@
+// The scene of a running game: city, fire, people, brigade, helicopter,
+// effects and the finale, all clipped to the play area; then the HUD.
+#include <cmath>
+#include <cstdio>
+
+#include "game/game.h"
+#include "render/render.h"
+#include "text/strings.h"
+
+static const SDL_Rect PLAY_AREA = {PLAY_X, PLAY_Y, PLAY_W, PLAY_H};
+
+// red, green, blue of the firework sparks; alpha comes from the particle's life
+static const Colour SPARK_COLOURS[5] = {
+    colour_rgba(255, 90, 90, 255),   colour_rgba(255, 220, 80, 255),
+    colour_rgba(120, 230, 120, 255), colour_rgba(120, 180, 255, 255),
+    colour_rgba(240, 140, 240, 255),
+};
+
+// window centre in screen coordinates
+static float window_screen_x(const HouseDef &h, int column) {
+    return (float)((h.x + 56 * column + 14) + 28 + 20);
+}
+static float window_screen_y(int floor) { return (float)((568 - 60 * floor) - 30 + 60); }
+
+static void set_clip(int x, int y, int w, int h) {
+    SDL_Rect r{x, y, w, h};
+    SDL_RenderSetClipRect(renderer, &r);
+}
+
+void draw_person(int index) {
+    const Person &p = game.people[index];
+    const HouseDef &h = game.level_def->houses[p.house];
+    float cx = window_screen_x(h, p.column);
+    float cy = p.floor >= 0 ? window_screen_y(p.floor)
+                            : (float)((560 - 60 * h.floors) - 26 + 60);
+
+    if (p.state == PERSON_BOARDING) {
+        float t = p.climb < 1.0f ? p.climb : 1.0f;
+        float lx = game.heli_x + (float)(6 * game.heli_facing) + 20.0f;
+        float ly = game.heli_y + 11.0f + 60.0f + 10.0f;
+        float x = (lx - cx) * t + cx;
+        float y = (ly - cy) * t + cy + 14.0f;
+        draw_sprite(SPRITE_BODY_BASE + p.look, 0, 255, x, y, 92.0f);
+        return;
+    }
+    if (p.state != PERSON_WAITING) return;
+
+    // waving speeds up as patience runs out
+    int period = p.patience >= 500.0f ? 14 : 6;
+    int frame = (game.phase_steps / period) % 2;
+    if (p.floor >= 0) {
+        // seen through the opening, hands reaching over the frame, never over the wall
+        int32_t sprite = SPRITE_HEAD_BASE + 3 * p.look + frame;
+        set_clip((int)cx - 18, (int)cy - 21, 36, 42);
+        draw_sprite(sprite, 0, 255, cx, cy - 9.0f, 64.0f);
+        set_clip((int)cx - 32, (int)cy - 45, 64, 24);
+        draw_sprite(sprite, 0, 255, cx, cy - 9.0f, 64.0f);
+        SDL_RenderSetClipRect(renderer, &PLAY_AREA);
+    } else {
+        draw_sprite_rotated(SPRITE_BODY_BASE + p.look, 255, cx, cy - 18.0f, 92.0f,
+                            frame == 0 ? -5.0f : 5.0f);
+    }
+    if (p.patience < 0.35f * (float)game.level_def->patience_base &&
+        (game.phase_steps / 10) % 2 == 1) {
+        draw_string(31, (int)cx, (int)cy - 52, 0, ALIGN_CENTRE, colour_rgba(255, 236, 140, 255));
+    }
+}
+
+void park_finale_helicopter(void) {
+    if (game.phase != PHASE_FINALE) return;
+    game.heli_x = (float)game.level_def->pad_x;
+    game.heli_y = 543.0f;
+    game.heli_landed = 1;
+    game.heli_tilt = 0.0f;
+}
+
+static void draw_windows(void) {
+    const LevelDef &def = *game.level_def;
+    for (int h = 0; h < def.house_count && h < MAX_HOUSES; h++) {
+        const HouseDef &house = def.houses[h];
+        for (int c = 0; c < house.columns && c < MAX_COLUMNS; c++) {
+            float cx = window_screen_x(house, c);
+            for (int f = 0; f < house.floors && f < MAX_FLOORS; f++) {
+                const FireCell &cell = game.fires[h][c][f];
+                float cy = window_screen_y(f);
+                int ox = (int)cx - 18, oy = (int)cy - 21;
+                if (cell.state == FIRE_OUT) {
+                    fill_rect(ox, oy, 36, 42, colour_rgba(30, 26, 26, 210));
+                } else if (cell.state == FIRE_BURNING) {
+                    float i = cell.intensity;
+                    fill_rect(ox, oy, 36, 42, colour_rgba(255, 140, 40, (uint32_t)(int)(i * 100.0f + 140.0f)));
+                    draw_glow(colour_rgba(255, 140, 50, (uint32_t)(int)(i * 80.0f + 90.0f)), cx, cy,
+                              i * 60.0f + 90.0f);
+                }
+            }
+        }
+    }
+}
+
+static void draw_flames(void) {
+    const LevelDef &def = *game.level_def;
+    for (int h = 0; h < def.house_count && h < MAX_HOUSES; h++) {
+        const HouseDef &house = def.houses[h];
+        for (int c = 0; c < house.columns && c < MAX_COLUMNS; c++) {
+            float cx = window_screen_x(house, c);
+            for (int f = 0; f < house.floors && f < MAX_FLOORS; f++) {
+                const FireCell &cell = game.fires[h][c][f];
+                if (cell.state != FIRE_BURNING) continue;
+                float size = cell.intensity * 60.0f + 52.0f;
+                // neighbouring windows one frame apart; the flame stands on the sill
+                int32_t sprite = SPRITE_FLAME_A + (game.phase_steps / 7 + c + f) % 3;
+                draw_sprite(sprite, (c + f) % 2, 235, cx, window_screen_y(f) + 21.0f - size * 0.5f,
+                            size);
+            }
+        }
+    }
+}
+
+static void draw_brigade(void) {
+    for (int r = 0; r < MAX_BRIGADE; r++) {
+        const BrigadeRescue &b = game.brigade[r];
+        if (!b.active) continue;
+        float s = b.steps;
+        float e;
+        if (s < 60.0f) e = 0.0f;
+        else if (s < 140.0f) e = (s - 60.0f) / 80.0f;
+        else if (s < 200.0f) e = 1.0f;
+        else e = 1.0f - (s - 200.0f) / 60.0f;
+        float ex = b.x - 60.0f;
+        if (s < 60.0f) ex = ex - 6.0f * (60.0f - s);
+        float fx = ex + 40.0f + 20.0f;
+        float hx = (b.x + 20.0f - fx) * e + fx;
+        float hy = (b.y + 10.0f + 60.0f - 620.0f) * e + 620.0f;
+        if (e > 0.0f) {
+            draw_line(colour_rgba(200, 200, 206, 255), fx, 620.0f, hx, hy, 7.0f);
+            draw_line(colour_rgba(120, 120, 128, 255), fx, 620.0f, hx, hy, 3.0f);
+        }
+        draw_sprite(SPRITE_FIRE_ENGINE, 0, 255, ex + 20.0f, 620.0f, 110.0f);
+        if (s > 140.0f && s < 200.0f) {
+            const Person &p = game.people[b.person];
+            draw_sprite(SPRITE_HEAD_BASE + 3 * p.look, 0, 255, hx, hy - 10.0f, 36.0f);
+        }
+    }
+}
+
+static void draw_windsock(void) {
+    int pad_x = game.level_def->pad_x;
+    float sx = (float)((pad_x >= 480 ? pad_x - 80 : pad_x + 80) + 20);
+    draw_line(colour_rgba(200, 200, 200, 255), sx, 570.0f, sx, 640.0f, 3.0f);
+    float w = fabsf(game.wind);
+    float d = game.wind >= 0.0f ? 1.0f : -1.0f;
+    float droop = 18.0f - 22.0f * w;
+    if (droop < 0.0f) droop = 0.0f;
+    SDL_Color base{255, 110, 40, 255};
+    SDL_Color tip{255, 230, 220, 255};
+    SDL_Vertex v[3] = {
+        {{sx, 564.0f}, base, {0.0f, 0.0f}},
+        {{sx, 576.0f}, base, {0.0f, 0.0f}},
+        {{sx + d * (w * 34.0f + 14.0f), 570.0f + droop}, tip, {0.0f, 0.0f}},
+    };
+    SDL_RenderGeometry(renderer, nullptr, v, 3, nullptr, 0);
+}
+
+static void draw_helicopter(void) {
+    if (game.phase == PHASE_FINALE) return;
+    if (game.phase == PHASE_LIFE_LOST && game.level_failed == 0) {
+        float t = game.wreck_time;
+        float facing = (float)game.heli_facing;
+        if (t < 70.0f) {
+            draw_sprite_rotated(SPRITE_HELICOPTER_A, 255, game.heli_x + t * facing * 0.8f + 20.0f,
+                                game.heli_y + t * t * 0.05f + 60.0f, 120.0f, t * 6.0f * facing);
+        }
+        draw_sprite(SPRITE_PARACHUTE, 0, 255, game.pilot_x + 20.0f, game.pilot_y + 60.0f, 90.0f);
+        return;
+    }
+
+    if (game.phase == PHASE_FLYING && !game.heli_landed && game.heli_y + 75.0f < 576.0f) {
+        const Colour rail = colour_rgba(230, 220, 190, 255);
+        const Colour rung = colour_rgba(200, 160, 90, 255);
+        float lx = game.heli_x + (float)(6 * game.heli_facing) + 20.0f;
+        float top = game.heli_y + 71.0f;
+        float bottom = game.heli_y + 135.0f;
+        draw_line(rail, lx - 7.0f, top, lx - 7.0f, bottom, 2.5f);
+        draw_line(rail, lx + 7.0f, top, lx + 7.0f, bottom, 2.5f);
+        for (int k = 0;; k++) {
+            float y = top + (float)(8 + 10 * k);
+            if (!(y < bottom)) break;
+            draw_line(rung, lx - 7.0f, y, lx + 7.0f, y, 2.0f);
+        }
+    }
+
+    int32_t sprite = SPRITE_HELICOPTER_A + (game.phase_steps / 3) % 2;
+    float x = game.heli_x + 20.0f, y = game.heli_y + 60.0f;
+    if (game.heli_facing > 0) draw_sprite_rotated(sprite, 255, x, y, 120.0f, game.heli_tilt);
+    else draw_sprite_rotated_mirrored(sprite, 255, x, y, 120.0f, game.heli_tilt);
+
+    if (game.heat > 40.0f) draw_glow(colour_rgba(255, 80, 40, (uint32_t)(int)game.heat), x, y, 140.0f);
+
+    for (int k = 0; k < game.on_board && k < MAX_SEATS; k++) {
+        const Person &p = game.people[game.passengers[k]];
+        draw_sprite(SPRITE_HEAD_BASE + 3 * p.look + 2, 0, 255,
+                    game.heli_x + (float)(game.heli_facing * (9 * k - 12)) + 20.0f,
+                    game.heli_y - 4.0f + 60.0f, 22.0f);
+    }
+}
+
+static void draw_effects(void) {
+    for (int k = 0; k < MAX_BOMBS; k++) {
+        const WaterBomb &b = game.bombs[k];
+        if (b.active) draw_sprite(SPRITE_WATER_DROP, 0, 255, b.x + 20.0f, b.y + 60.0f, 26.0f);
+    }
+    for (int n = 0; n < MAX_PARTICLES; n++) {
+        const Particle &p = game.particles[n];
+        if (!(p.life > 0.0f)) continue;
+        float q = p.life / p.life_max;
+        float x = p.x + 20.0f, y = p.y + 60.0f;
+        switch (p.kind) {
+        case PARTICLE_SMOKE:
+            draw_sprite_tinted(SPRITE_GLOW, colour_rgba(60, 60, 66, (uint32_t)(int)(q * 150.0f)), x, y,
+                               p.size * 2.2f);
+            break;
+        case PARTICLE_EMBER:
+            draw_glow(colour_rgba(255, 200, 80, 230), x, y, 18.0f);
+            break;
+        case PARTICLE_SPRAY:
+            draw_sprite_tinted(SPRITE_GLOW, colour_rgba(140, 200, 255, (uint32_t)(int)(q * 230.0f)), x,
+                               y, p.size * 2.0f);
+            break;
+        default: {
+            // the colour follows the slot, not the particle
+            Colour c = SPARK_COLOURS[n % 5] & 0x00FFFFFFu;
+            draw_glow(c | colour_rgba(0, 0, 0, (uint32_t)(int)(q * 255.0f)), x, y, 14.0f);
+        } break;
+        }
+    }
+    for (int k = 0; k < MAX_POPUPS; k++) {
+        const ScorePopup &p = game.popups[k];
+        if (!p.steps_left) continue;
+        char text[16];
+        snprintf(text, sizeof text, "+%d", p.points);
+        int a = p.steps_left < 21 ? p.steps_left * 12 : 255;
+        draw_glyph_text_at(text, (int)(p.x + 20.0f), (int)(p.y + 60.0f), 0, ALIGN_CENTRE,
+                           colour_rgba(255, 236, 140, (uint32_t)a));
+    }
+}
+
+static void draw_finale(void) {
+    park_finale_helicopter();
+    int pad_x = game.level_def->pad_x;
+    int fs = game.finale_steps;
+    draw_sprite(SPRITE_HELICOPTER_A + (fs / 3) % 2, 0, 255, (float)pad_x + 20.0f, 603.0f, 120.0f);
+    for (int k = 0; k < 12; k++) {
+        float hop = fabsf(sinf((float)fs * 0.12f + (float)k));
+        draw_sprite(SPRITE_BODY_BASE + k % 6, k % 2, 255, (float)(260 + 52 * k + 20),
+                    540.0f - 14.0f * hop + 60.0f, 84.0f);
+    }
+    float px = (float)(pad_x < 480 ? pad_x + 110 + 20 : pad_x - 110 + 20);
+    draw_sprite(SPRITE_PILOT_A + (fs / 12) % 2, 0, 255, px, 592.0f, 96.0f);
+}
+
+void draw_scene(void) {
+    SDL_SetRenderDrawColor(renderer, 12, 14, 20, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, city_background(game.level), nullptr, &PLAY_AREA);
+    SDL_RenderSetClipRect(renderer, &PLAY_AREA);
+
+    draw_windows();
+    for (int k = 0; k < game.person_count && k < MAX_PEOPLE; k++)
+        if (game.people[k].state == PERSON_WAITING) draw_person(k);
+    draw_flames();
+    draw_brigade();
+    for (int k = 0; k < game.person_count && k < MAX_PEOPLE; k++)
+        if (game.people[k].state == PERSON_BOARDING) draw_person(k);
+    draw_windsock();
+    draw_helicopter();
+    draw_effects();
+    if (game.phase == PHASE_FINALE) draw_finale();
+
+    SDL_RenderSetClipRect(renderer, nullptr);
+    draw_hud();
+}
+
+void draw_title_flyby(void) {
+    int t = title_ticks;
+    float x = fmodf((float)(2 * t), 1300.0f) - 150.0f;
+    float y = 10.0f * sinf(0.05f * (float)t) + 74.0f;
+    draw_sprite_rotated(SPRITE_HELICOPTER_A + (t / 3) % 2, 255, x, y, 110.0f, 8.0f);
+}
