@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Build and run Pjokflyv, or build and run every test.
+#   bash run.sh play [game options...]   build the game and start it
+#   bash run.sh test                     build, then run the whole test suite, also under the sanitizers
+# Missing Debian packages are installed first (with sudo when not root).
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(
+  cmake g++ make pkg-config
+  libsdl2-dev libstb-dev
+  libgtest-dev libbenchmark-dev
+  libcairo2-dev librsvg2-dev libfreetype-dev libharfbuzz-dev libfribidi-dev libpng-dev libjpeg-dev
+  fonts-noto-core fonts-noto-cjk
+  sox imagemagick
+)
+
+install_missing() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
+}
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+build() {
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs"
+}
+
+case "${1:-}" in
+  play)
+    shift
+    install_missing
+    build release
+    exec ./build/release/pjokflyv "$@"
+    ;;
+  test)
+    install_missing
+    build release
+    ctest --preset release -j "$jobs"
+    build asan
+    ASAN_OPTIONS=detect_leaks=1 ctest --preset asan -j "$jobs"
+    ;;
+  *)
+    echo "usage: bash run.sh play [options] | bash run.sh test" >&2
+    exit 2
+    ;;
+esac
