@@ -68,6 +68,8 @@ void fill_rect(int x, int y, int w, int h, Colour colour) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer, colour_red(colour), colour_green(colour),
                            colour_blue(colour), colour_alpha(colour));
+    // the software renderer widens an empty rectangle to one pixel
+    if (w <= 0 || h <= 0) return;
     SDL_RenderFillRect(renderer, &rect);
 }
 
