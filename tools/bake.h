@@ -1,0 +1,44 @@
+// bake.h -- the build-time asset bake: paints every image the game embeds
+// and writes the generated tables. Runs on the build machine only; the game
+// never links any of this.
+#pragma once
+
+#include <cairo.h>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// straight-alpha RGBA, rows of w * 4 bytes
+struct RgbaImage {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+};
+
+// cairo ARGB32 is premultiplied and native-endian; these convert to and from
+// straight RGBA bytes
+RgbaImage image_from_surface(cairo_surface_t *s);
+cairo_surface_t *surface_from_image(const RgbaImage &img);
+
+bool write_png_rgba(const std::string &path, const RgbaImage &img);
+bool write_png_rgb(const std::string &path, const RgbaImage &img);
+bool write_jpeg(const std::string &path, const RgbaImage &img, int quality);
+bool read_png(const std::string &path, RgbaImage *img);
+bool read_jpeg(const std::string &path, RgbaImage *img);
+
+bool write_text(const std::string &path, const std::string &text);
+
+// bake steps; each returns 0 on success
+int bake_sprites(const std::string &svg_dir, const std::string &out_dir);
+int bake_cities(const std::string &out_dir);
+int bake_glyphs(const std::string &font_path, const std::string &out_dir);
+int bake_embed(const std::string &out_dir);
+
+// file names shared by the steps
+#define BAKE_SPRITE_ATLAS "sprite_atlas.png"
+#define BAKE_TITLE_ART "title_art.png"
+#define BAKE_ART "art.png"
+#define BAKE_SMALL_GLYPHS "glyphs_small.png"
+#define BAKE_LARGE_GLYPHS "glyphs_large.png"
+#define BAKE_GLYPH_TABLES "glyph_tables.cpp"
+#define BAKE_EMBED_ASM "embedded_images.S"
+std::string city_file_name(int city);

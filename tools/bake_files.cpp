@@ -1,0 +1,174 @@
+// PNG and JPEG reading and writing for the bake.
+#include "tools/bake.h"
+
+#include <cstdio>
+#include <cstring>
+#include <jpeglib.h>
+#include <png.h>
+
+RgbaImage image_from_surface(cairo_surface_t *s) {
+    cairo_surface_flush(s);
+    RgbaImage img;
+    img.w = cairo_image_surface_get_width(s);
+    img.h = cairo_image_surface_get_height(s);
+    img.px.resize((size_t)img.w * img.h * 4);
+    const uint8_t *data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    bool opaque = cairo_image_surface_get_format(s) == CAIRO_FORMAT_RGB24;
+    for (int y = 0; y < img.h; y++) {
+        const uint32_t *row = (const uint32_t *)(data + (size_t)y * stride);
+        uint8_t *out = &img.px[(size_t)y * img.w * 4];
+        for (int x = 0; x < img.w; x++) {
+            uint32_t p = row[x];
+            uint32_t a = opaque ? 255 : p >> 24, r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+            if (a && a < 255) {
+                r = (r * 255 + a / 2) / a;
+                g = (g * 255 + a / 2) / a;
+                b = (b * 255 + a / 2) / a;
+            }
+            out[x * 4 + 0] = (uint8_t)(r > 255 ? 255 : r);
+            out[x * 4 + 1] = (uint8_t)(g > 255 ? 255 : g);
+            out[x * 4 + 2] = (uint8_t)(b > 255 ? 255 : b);
+            out[x * 4 + 3] = (uint8_t)a;
+        }
+    }
+    return img;
+}
+
+cairo_surface_t *surface_from_image(const RgbaImage &img) {
+    cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.w, img.h);
+    uint8_t *data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < img.h; y++) {
+        uint32_t *row = (uint32_t *)(data + (size_t)y * stride);
+        const uint8_t *in = &img.px[(size_t)y * img.w * 4];
+        for (int x = 0; x < img.w; x++) {
+            uint32_t a = in[x * 4 + 3];
+            uint32_t r = (in[x * 4 + 0] * a + 127) / 255;
+            uint32_t g = (in[x * 4 + 1] * a + 127) / 255;
+            uint32_t b = (in[x * 4 + 2] * a + 127) / 255;
+            row[x] = a << 24 | r << 16 | g << 8 | b;
+        }
+    }
+    cairo_surface_mark_dirty(s);
+    return s;
+}
+
+// stb_image inflates byte by byte and unfilters row by row; filter "none"
+// makes the unfiltering a copy, and the strongest deflate setting keeps the
+// symbol count (the inflate cost) lowest. Measured by bench_startup.
+static bool write_png(const std::string &path, const RgbaImage &img, bool alpha) {
+    FILE *f = fopen(path.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, img.w, img.h, 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 9);
+    png_write_info(png, info);
+    std::vector<uint8_t> row((size_t)img.w * (alpha ? 4 : 3));
+    for (int y = 0; y < img.h; y++) {
+        const uint8_t *in = &img.px[(size_t)y * img.w * 4];
+        if (alpha) {
+            png_write_row(png, in);
+        } else {
+            for (int x = 0; x < img.w; x++) memcpy(&row[x * 3], &in[x * 4], 3);
+            png_write_row(png, row.data());
+        }
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return fclose(f) == 0;
+}
+
+bool write_png_rgba(const std::string &path, const RgbaImage &img) { return write_png(path, img, true); }
+bool write_png_rgb(const std::string &path, const RgbaImage &img) { return write_png(path, img, false); }
+
+bool write_jpeg(const std::string &path, const RgbaImage &img, int quality) {
+    FILE *f = fopen(path.c_str(), "wb");
+    if (!f) return false;
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    jpeg_stdio_dest(&c, f);
+    c.image_width = img.w;
+    c.image_height = img.h;
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);  // baseline, not progressive
+    jpeg_set_quality(&c, quality, TRUE);
+    c.optimize_coding = TRUE;
+    jpeg_start_compress(&c, TRUE);
+    std::vector<uint8_t> row((size_t)img.w * 3);
+    while (c.next_scanline < c.image_height) {
+        const uint8_t *in = &img.px[(size_t)c.next_scanline * img.w * 4];
+        for (int x = 0; x < img.w; x++) memcpy(&row[x * 3], &in[x * 4], 3);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&c, rows, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    return fclose(f) == 0;
+}
+
+bool read_png(const std::string &path, RgbaImage *img) {
+    png_image pi;
+    memset(&pi, 0, sizeof pi);
+    pi.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&pi, path.c_str())) return false;
+    pi.format = PNG_FORMAT_RGBA;
+    img->w = pi.width;
+    img->h = pi.height;
+    img->px.resize(PNG_IMAGE_SIZE(pi));
+    bool ok = png_image_finish_read(&pi, nullptr, img->px.data(), 0, nullptr);
+    png_image_free(&pi);
+    return ok;
+}
+
+bool read_jpeg(const std::string &path, RgbaImage *img) {
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f) return false;
+    jpeg_decompress_struct d;
+    jpeg_error_mgr err;
+    d.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&d);
+    jpeg_stdio_src(&d, f);
+    jpeg_read_header(&d, TRUE);
+    d.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&d);
+    img->w = d.output_width;
+    img->h = d.output_height;
+    img->px.assign((size_t)img->w * img->h * 4, 255);
+    std::vector<uint8_t> row((size_t)img->w * 3);
+    while (d.output_scanline < d.output_height) {
+        int y = d.output_scanline;
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_read_scanlines(&d, rows, 1);
+        for (int x = 0; x < img->w; x++) memcpy(&img->px[((size_t)y * img->w + x) * 4], &row[x * 3], 3);
+    }
+    jpeg_finish_decompress(&d);
+    jpeg_destroy_decompress(&d);
+    fclose(f);
+    return true;
+}
+
+bool write_text(const std::string &path, const std::string &text) {
+    FILE *f = fopen(path.c_str(), "wb");
+    if (!f) return false;
+    fwrite(text.data(), 1, text.size(), f);
+    return fclose(f) == 0;
+}
+
+std::string city_file_name(int city) {
+    char name[32];
+    snprintf(name, sizeof name, "city_%02d.jpg", city);
+    return name;
+}
