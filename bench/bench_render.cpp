@@ -1,0 +1,102 @@
+// Cost of a full playing frame in the software renderer at 1000 x 736,
+// against copying the city background alone. The busy frame is the last
+// level well into its fire, with every particle slot alive, all people at
+// their windows, brigade engines, bombs and popups. "x_background" on the
+// full frame is its time as a multiple of the background copy.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "game/game.h"
+#include "render/render.h"
+
+namespace {
+
+SDL_Surface *surface;
+SDL_Renderer *soft;
+
+void set_up_renderer() {
+    if (soft) return;
+    unsetenv("REDNING_SLUT");
+    SDL_Init(0);
+    surface = SDL_CreateRGBSurfaceWithFormat(0, LOGICAL_WIDTH, LOGICAL_HEIGHT, 32,
+                                             SDL_PIXELFORMAT_ARGB8888);
+    soft = SDL_CreateSoftwareRenderer(surface);
+    create_textures(soft);
+}
+
+void busy_late_level() {
+    start_game(49);
+    StepInput idle{};
+    game.phase = PHASE_FLYING;
+    for (int i = 0; i < 600 && game.phase == PHASE_FLYING; i++) step_game(&idle);
+    game.phase = PHASE_FLYING;
+    game.phase_steps = 33;
+    game.heli_x = 480.0f;
+    game.heli_y = 300.0f;
+    game.heli_landed = 0;
+    game.heli_tilt = 6.0f;
+    game.heat = 70.0f;
+    game.on_board = 3;
+    for (int k = 0; k < 3; k++) game.passengers[k] = k;
+    const LevelDef &def = *game.level_def;
+    for (int h = 0; h < def.house_count; h++)
+        for (int c = 0; c < def.houses[h].columns; c++)
+            for (int f = 0; f < def.houses[h].floors; f++)
+                if ((h + c + f) % 3 == 0) game.fires[h][c][f] = FireCell{FIRE_BURNING, 0.8f};
+                else if ((h + c + f) % 3 == 1) game.fires[h][c][f] = FireCell{FIRE_OUT, 0.0f};
+    for (int k = 0; k < game.person_count; k++) {
+        game.people[k].state = k < 3 ? PERSON_ON_BOARD : PERSON_WAITING;
+        game.people[k].patience = 400.0f;
+    }
+    for (int k = 0; k < 4; k++)
+        game.brigade[k] = BrigadeRescue{1, 3 + k, 250.0f + 150.0f * k, 300.0f, 60.0f * k + 50.0f};
+    for (int k = 0; k < MAX_BOMBS; k++) game.bombs[k] = WaterBomb{300.0f + 40.0f * k, 200.0f, 3.0f, 1};
+    for (int n = 0; n < MAX_PARTICLES; n++)
+        game.particles[n] = Particle{(float)(n * 37 % 900 + 30), (float)(n * 53 % 560 + 40), 0.0f, 0.0f,
+                                     10.0f + (float)(n % 13), 40.0f, 60.0f, n % 4};
+    for (int k = 0; k < MAX_POPUPS; k++) game.popups[k] = ScorePopup{100.0f + 80.0f * k, 200.0f, 40, 25};
+}
+
+double seconds_per_background_copy() {
+    SDL_Rect play{PLAY_X, PLAY_Y, PLAY_W, PLAY_H};
+    SDL_Texture *city = city_background(game.level);
+    auto start = std::chrono::steady_clock::now();
+    const int runs = 200;
+    for (int i = 0; i < runs; i++) {
+        SDL_RenderCopy(soft, city, nullptr, &play);
+        SDL_RenderFlush(soft);
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
+}
+
+void BM_city_background_copy(benchmark::State &state) {
+    set_up_renderer();
+    busy_late_level();
+    SDL_Rect play{PLAY_X, PLAY_Y, PLAY_W, PLAY_H};
+    for (auto _ : state) {
+        SDL_RenderCopy(soft, city_background(game.level), nullptr, &play);
+        SDL_RenderFlush(soft);
+    }
+}
+BENCHMARK(BM_city_background_copy)->Unit(benchmark::kMicrosecond);
+
+void BM_full_playing_frame(benchmark::State &state) {
+    set_up_renderer();
+    busy_late_level();
+    double background = seconds_per_background_copy();
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(soft, 0, 0, 0, 255);
+        SDL_RenderClear(soft);
+        draw_playing_frame();
+        SDL_RenderFlush(soft);
+    }
+    double frame = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                   (double)state.iterations();
+    state.counters["x_background"] = frame / background;
+}
+BENCHMARK(BM_full_playing_frame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
