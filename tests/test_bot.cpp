@@ -428,7 +428,7 @@ TEST(BotRun, LevelOneForTwoMinutes) {
     if (!fgets(line, sizeof line, p)) line[0] = 0;
     EXPECT_EQ(pclose(p), 0);
     EXPECT_STREQ(line, "tilstand 1, bane 6, point 5225, liv 4, ombord 2, reddet 0/2\n");
-    std::string raw = std::string(dir) + "/lyd.raw";
-    remove(raw.c_str());
-    rmdir(dir);
+    // the run leaves its sound and the picture of its last step
+    for (const char *name : {"/lyd.raw", "/f07199.bmp"}) remove((std::string(dir) + name).c_str());
+    EXPECT_EQ(rmdir(dir), 0);
 }
