@@ -1,0 +1,54 @@
+// language.h -- the 32 languages: their table, the choice at start-up and the switch.
+//
+// A language is one constant row of language_table: its code, its writing
+// direction, its pre-rendered piece atlas and logo, the tables that cut each
+// string into pieces and placeholders, and its 82 strings as UTF-8. Row 0
+// (da) is the source language whose placeholder layout every language is
+// read with; row 5 (en) is the fallback.
+#pragma once
+
+#include <cstdint>
+
+enum {
+    LANGUAGE_COUNT = 32,
+    STRING_COUNT = 82,
+    LANGUAGE_SOURCE = 0,
+    LANGUAGE_FALLBACK = 5,
+};
+
+struct PieceRect {
+    int16_t x, y, w, h;
+    int16_t ascent;  // atlas pixels from the top of the rectangle to the baseline
+};
+
+struct LanguageRecord {
+    const char *code;
+    int32_t right_to_left;
+    const uint8_t *piece_atlas;
+    int32_t piece_atlas_size;
+    const uint8_t *logo_image;
+    int32_t logo_image_size;
+    // runs of piece numbers (n >= 1) and placeholder marks (-k), each ended by 0
+    const int16_t *piece_sequences;
+    // per string id: start of its normal run, then of its large run; 0xFFFF when absent
+    const uint16_t *string_variants;
+    const PieceRect *piece_rects;  // piece n is entry n - 1
+    const char *const *strings;
+};
+
+extern const LanguageRecord language_table[LANGUAGE_COUNT];
+extern int32_t current_language;
+
+int get_language(void);
+// indices of 32 or more are ignored
+void set_language(uint32_t index);
+const char *language_code(int index);
+// string id 2 of the current language
+const char *language_title(void);
+// the UTF-8 text of a string of the current language; "" for an id above 81
+const char *language_string(uint32_t id);
+// row index of a code or locale name (en_US.UTF-8, pt-br, nn_NO...), or -1
+int find_language(const char *name);
+// the requested code, else the user's preferred locales, else LANGUAGE, LC_ALL, LC_MESSAGES, LANG
+void choose_language(const char *requested);
+int russian_locale_detected(void);
