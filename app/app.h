@@ -38,7 +38,6 @@ void prepare_save_dir(void);
 void read_high_scores(void);
 // the code of the last "sprog" line, or null
 const char *read_settings(void);
-void choose_startup_language(const char *requested);
 
 // the modes; each returns the exit status
 int run_test_mode(void);

@@ -3,8 +3,6 @@
 
 #include "app/app.h"
 
-void choose_startup_language(const char *) {}
-
 int run_title_export(const char *) { return 0; }
 
 int run_interactive(void) {

@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "bot/bot.h"
+#include "text/language.h"
 
 LaunchOptions launch_options;
 bool bot_enabled = false;
@@ -105,7 +106,7 @@ int app_main(int argc, char **argv) {
 
     const char *requested = launch_options.language_option;
     if (!requested && settings_path[0]) requested = read_settings();
-    choose_startup_language(requested);
+    choose_language(requested);
 
     if (launch_options.test_steps != 0) return run_test_mode();
     const char *sound_test = getenv("JULEN_LYDPROEVE");
