@@ -1,0 +1,134 @@
+// Textures made from the embedded images, and the city background cache.
+#include "render/textures.h"
+
+#include "assets/assets.h"
+
+#include <stb/stb_image.h>
+#include <thread>
+
+SDL_Renderer *renderer = nullptr;
+SDL_Texture *sprite_atlas = nullptr;
+SDL_Texture *glow_atlas = nullptr;
+SDL_Texture *title_art_texture = nullptr;
+SDL_Texture *art_texture = nullptr;
+SDL_Texture *small_glyph_texture = nullptr;
+SDL_Texture *large_glyph_texture = nullptr;
+SDL_Texture *white_texture = nullptr;
+CityCache city_cache = {{{-1, nullptr, 0}, {-1, nullptr, 0}, {-1, nullptr, 0}}, 0};
+
+static SDL_Texture *texture_from_pixels(const unsigned char *pixels, int w, int h) {
+    SDL_Texture *t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) return nullptr;
+    if (pixels) SDL_UpdateTexture(t, nullptr, pixels, w * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+}
+
+// one decoded image; the decoder's failure reason is kept per thread, so a
+// worker copies it out for the main thread to log
+struct DecodedImage {
+    const unsigned char *bytes;
+    int32_t length;
+    unsigned char *pixels;
+    int w, h;
+    const char *failure;
+};
+
+static void decode_image(DecodedImage *d) {
+    int channels;
+    d->pixels = stbi_load_from_memory(d->bytes, d->length, &d->w, &d->h, &channels, 4);
+    d->failure = d->pixels ? nullptr : stbi_failure_reason();
+}
+
+// makes the texture and frees the pixels; main thread only
+static SDL_Texture *texture_from_decoded(DecodedImage *d) {
+    if (!d->pixels) {
+        SDL_Log("Kunne ikke læse indlejret billede: %s", d->failure ? d->failure : "?");
+        return nullptr;
+    }
+    SDL_Texture *t = texture_from_pixels(d->pixels, d->w, d->h);
+    stbi_image_free(d->pixels);
+    d->pixels = nullptr;
+    return t;
+}
+
+SDL_Texture *texture_from_image(const unsigned char *bytes, int32_t length) {
+    DecodedImage d = {bytes, length, nullptr, 0, 0, nullptr};
+    decode_image(&d);
+    return texture_from_decoded(&d);
+}
+
+enum { FIXED_IMAGES = 5 };
+
+void create_textures(SDL_Renderer *r) {
+    renderer = r;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+
+    // The decodes run side by side, so start-up costs about as much as the
+    // largest one; the textures are still made here, in their fixed order.
+    // The atlas is decoded once and uploaded into both of its textures.
+    DecodedImage images[FIXED_IMAGES] = {
+        {SPRITE_ATLAS_PNG, SPRITE_ATLAS_PNG_LENGTH, nullptr, 0, 0, nullptr},
+        {TITLE_ART_PNG, TITLE_ART_PNG_LENGTH, nullptr, 0, 0, nullptr},
+        {ART_PNG, ART_PNG_LENGTH, nullptr, 0, 0, nullptr},
+        {SMALL_GLYPHS_PNG, SMALL_GLYPHS_PNG_LENGTH, nullptr, 0, 0, nullptr},
+        {LARGE_GLYPHS_PNG, LARGE_GLYPHS_PNG_LENGTH, nullptr, 0, 0, nullptr},
+    };
+    std::thread workers[FIXED_IMAGES];
+    for (int i = 0; i < FIXED_IMAGES; i++) workers[i] = std::thread(decode_image, &images[i]);
+
+    workers[0].join();
+    if (images[0].pixels) {
+        sprite_atlas = texture_from_pixels(images[0].pixels, images[0].w, images[0].h);
+        glow_atlas = texture_from_pixels(images[0].pixels, images[0].w, images[0].h);
+        if (glow_atlas) SDL_SetTextureBlendMode(glow_atlas, SDL_BLENDMODE_ADD);
+        stbi_image_free(images[0].pixels);
+    } else {
+        // logged once for each texture the image would have made
+        SDL_Log("Kunne ikke læse indlejret billede: %s", images[0].failure ? images[0].failure : "?");
+        SDL_Log("Kunne ikke læse indlejret billede: %s", images[0].failure ? images[0].failure : "?");
+    }
+    SDL_Texture **targets[FIXED_IMAGES] = {nullptr, &title_art_texture, &art_texture, &small_glyph_texture,
+                                           &large_glyph_texture};
+    for (int i = 1; i < FIXED_IMAGES; i++) {
+        workers[i].join();
+        *targets[i] = texture_from_decoded(&images[i]);
+    }
+
+    static const unsigned char WHITE[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    white_texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, 2, 2);
+    if (white_texture) {
+        SDL_UpdateTexture(white_texture, nullptr, WHITE, 8);
+        SDL_SetTextureBlendMode(white_texture, SDL_BLENDMODE_BLEND);
+    }
+}
+
+SDL_Texture *city_background(int32_t level) {
+    int32_t city = level % CITY_COUNT;
+    if (city < 0) city += CITY_COUNT;
+    CityCacheSlot *slots = city_cache.slots;
+    int used = -1;
+    for (int i = 0; i < CITY_CACHE_SLOTS && used < 0; i++)
+        if (slots[i].city == city) used = i;
+    if (used < 0) {
+        used = 0;
+        for (int i = 1; i < CITY_CACHE_SLOTS; i++)
+            if (slots[i].last_use < slots[used].last_use) used = i;
+        CityCacheSlot &slot = slots[used];
+        if (slot.texture) SDL_DestroyTexture(slot.texture);
+        int w = 0, h = 0, channels;
+        unsigned char *pixels =
+            stbi_load_from_memory(CITY_IMAGE_BYTES[city], *CITY_IMAGE_LENGTHS[city], &w, &h, &channels, 4);
+        if (pixels && (w != CITY_W || h != CITY_H)) {
+            stbi_image_free(pixels);
+            pixels = nullptr;
+        }
+        slot.texture = texture_from_pixels(pixels, CITY_W, CITY_H);
+        slot.city = city;
+        if (pixels) stbi_image_free(pixels);
+    }
+    city_cache.use_counter++;
+    slots[used].last_use = city_cache.use_counter;
+    return slots[used].texture;
+}

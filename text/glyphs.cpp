@@ -1,0 +1,101 @@
+// Glyph text: UTF-8 decoding, lookup, measuring, drawing, and the ring of
+// buffers that numbers and string references are formatted into.
+#include "text/glyphs.h"
+
+#include "render/textures.h"
+
+#include <cstdio>
+
+static char format_ring[FORMAT_RING_SLOTS][FORMAT_RING_BYTES];
+static int format_slot;
+
+int32_t decode_utf8_char(const char **pos) {
+    const unsigned char *s = (const unsigned char *)*pos;
+    uint32_t a = s[0];
+    if (a == 0) return 0;
+    if (a < 0x80) {
+        *pos += 1;
+        return (int32_t)a;
+    }
+    if (a >= 0xC0 && a <= 0xDF && s[1] != 0) {
+        *pos += 2;
+        return (int32_t)(((a & 0x1F) << 6) | (s[1] & 0x3F));
+    }
+    if (a >= 0xE0 && a <= 0xEF && s[1] != 0 && s[2] != 0) {
+        *pos += 3;
+        return (int32_t)(((a & 0x0F) << 12) | ((s[1] & 0x3Fu) << 6) | (s[2] & 0x3F));
+    }
+    *pos += 1;
+    return '?';
+}
+
+int32_t glyph_index(int32_t code_point) {
+    int32_t lo = 0, hi = GLYPH_COUNT - 1;
+    while (lo <= hi) {
+        int32_t mid = (lo + hi) / 2;
+        int32_t v = GLYPH_CODE_POINTS[mid];
+        if (v == code_point) return mid;
+        if (v > code_point)
+            hi = mid - 1;
+        else
+            lo = mid + 1;
+    }
+    return FALLBACK_GLYPH;
+}
+
+int32_t measure_glyph_text(const char *text, int large) {
+    const int16_t *widths = large ? LARGE_GLYPH_W : SMALL_GLYPH_W;
+    int32_t total = GLYPH_ADVANCE_OVERLAP;
+    const char *p = text;
+    while (int32_t c = decode_utf8_char(&p)) total += widths[glyph_index(c)] - GLYPH_ADVANCE_OVERLAP;
+    return total;
+}
+
+int32_t draw_glyph_text(const char *text, int large, int32_t align, uint32_t colour, float x, float y,
+                        float scale) {
+    const int16_t *cell_x = large ? LARGE_GLYPH_X : SMALL_GLYPH_X;
+    const int16_t *cell_y = large ? LARGE_GLYPH_Y : SMALL_GLYPH_Y;
+    const int16_t *widths = large ? LARGE_GLYPH_W : SMALL_GLYPH_W;
+    SDL_Texture *texture = large ? large_glyph_texture : small_glyph_texture;
+    int cell_h = large ? LARGE_GLYPH_HEIGHT : SMALL_GLYPH_HEIGHT;
+
+    float total = (float)measure_glyph_text(text, large) * scale;
+    if (align == ALIGN_RIGHT)
+        x -= total;
+    else if (align == ALIGN_CENTRE)
+        x -= 0.5f * total;
+    SDL_SetTextureColorMod(texture, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    SDL_SetTextureAlphaMod(texture, (colour >> 24) & 0xFF);
+    const char *p = text;
+    while (int32_t c = decode_utf8_char(&p)) {
+        int32_t i = glyph_index(c);
+        int w = widths[i];
+        SDL_Rect src = {cell_x[i], cell_y[i], 2 * w, 2 * cell_h};
+        SDL_FRect dst = {x, y, (float)w * scale, (float)cell_h * scale};
+        SDL_RenderCopyF(renderer, texture, &src, &dst);
+        x += (float)(w - GLYPH_ADVANCE_OVERLAP) * scale;
+    }
+    return (int32_t)total;
+}
+
+int32_t draw_glyph_text_at(const char *text, int32_t x, int32_t y, int large, int32_t align,
+                           uint32_t colour) {
+    return draw_glyph_text(text, large, align, colour, (float)x, (float)y, 1.0f);
+}
+
+static char *next_format_slot(void) {
+    format_slot = (format_slot + 1) % FORMAT_RING_SLOTS;
+    return format_ring[format_slot];
+}
+
+const char *format_number(int32_t value) {
+    char *s = next_format_slot();
+    snprintf(s, FORMAT_RING_BYTES, "%d", (int)value);
+    return s;
+}
+
+const char *format_string_ref(int32_t string_id) {
+    char *s = next_format_slot();
+    snprintf(s, FORMAT_RING_BYTES, "\x01%d", (int)string_id);
+    return s;
+}
