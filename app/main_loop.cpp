@@ -1,0 +1,368 @@
+// Interactive play: the window, the frame loop with its fixed steps, input
+// bits, the command keys and the application states.
+#include <cstdio>
+#include <cstring>
+
+#include "app/app.h"
+#include "app/screens.h"
+#include "audio/audio.h"
+#include "game/game.h"
+#include "render/render.h"
+#include "text/language.h"
+
+AppState app_state = APP_TITLE;
+int32_t ui_ticks = 0;
+int music_on = 1;
+char name_buffer[NAME_BUFFER_BYTES];
+int32_t new_entry_rank = -1;
+int start_button_was_down = 0;
+int fullscreen = 0;
+LoopInput loop_input;
+SDL_Window *main_window;
+SDL_GameController *game_controller;
+
+void reset_loop(void) {
+    app_state = APP_TITLE;
+    ui_ticks = 0;
+    music_on = 1;
+    name_buffer[0] = 0;
+    new_entry_rank = -1;
+    start_button_was_down = 0;
+    paused = 0;
+    loop_input = LoopInput{};
+}
+
+void begin_frame(void) {
+    loop_input.confirm_pressed = 0;
+    loop_input.quit_requested = 0;
+}
+
+uint8_t key_bit(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_d:
+    case SDLK_RIGHT: return INPUT_RIGHT;
+    case SDLK_a:
+    case SDLK_LEFT: return INPUT_LEFT;
+    case SDLK_w:
+    case SDLK_UP: return INPUT_UP;
+    case SDLK_s:
+    case SDLK_DOWN: return INPUT_DOWN;
+    case SDLK_k:
+    case SDLK_z:
+    case SDLK_LSHIFT: return INPUT_BOMB_ALT;
+    case SDLK_SPACE:
+    case SDLK_j:
+    case SDLK_x:
+    case SDLK_LCTRL: return INPUT_BOMB;
+    default: return 0;
+    }
+}
+
+void toggle_fullscreen(void) {
+    // the flag follows the key even when the window manager refuses
+    SDL_SetWindowFullscreen(main_window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    fullscreen = !fullscreen;
+}
+
+static void return_to_title(void) {
+    app_state = APP_TITLE;
+    ui_ticks = 0;
+    if (music_on) play_music(0);
+}
+
+bool name_append_text(const char *text) {
+    size_t have = strlen(name_buffer);
+    size_t add = strlen(text);
+    // dropped whole, so a character is never split
+    if (have + add > NAME_MAX_BYTES) return false;
+    memcpy(name_buffer + have, text, add + 1);
+    return true;
+}
+
+void name_backspace(void) {
+    size_t n = strlen(name_buffer);
+    while (n > 0) {
+        n--;
+        if (((uint8_t)name_buffer[n] & 0xC0) != 0x80) {
+            name_buffer[n] = 0;
+            return;
+        }
+    }
+}
+
+void next_language(int backwards) {
+    int i = get_language();
+    int next = backwards ? (i + 31) % LANGUAGE_COUNT : (i + 1) % LANGUAGE_COUNT;
+    set_language((uint32_t)next);
+    if (settings_path[0]) write_settings(language_code(next));
+    play_sound(7);
+    // the city stays; its cross-fade starts over
+    ui_ticks = ui_ticks / LANGUAGE_CYCLE_TICKS * LANGUAGE_CYCLE_TICKS;
+    build_window_title();
+    update_window_title(main_window, 1);
+}
+
+void handle_key(SDL_Keycode key, int down, int repeat, uint16_t modifiers) {
+    uint8_t bit = key_bit(key);
+    if (bit && app_state != APP_NAME_ENTRY) {
+        if (!down) {
+            loop_input.held_bits &= (uint8_t)~bit;
+            return;
+        }
+        loop_input.held_bits |= bit;
+        if (!repeat) loop_input.pressed_latch |= bit;
+    }
+    if (!down || repeat) return;
+
+    switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        if (modifiers & KMOD_ALT)
+            toggle_fullscreen();
+        else
+            loop_input.confirm_pressed = 1;
+        break;
+    case SDLK_F11: toggle_fullscreen(); break;
+    case SDLK_BACKSPACE:
+        if (app_state == APP_NAME_ENTRY) name_backspace();
+        break;
+    case SDLK_p:
+        if (app_state == APP_PLAYING) paused = !paused;
+        break;
+    case SDLK_m:
+        if (app_state == APP_TITLE || app_state == APP_PLAYING) {
+            music_on = !music_on;
+            set_volumes(music_on ? 80 : 0, 100);
+        }
+        break;
+    case SDLK_l:
+        if (app_state == APP_TITLE) next_language((modifiers & KMOD_SHIFT) != 0);
+        break;
+    case SDLK_ESCAPE:
+        if (app_state == APP_PLAYING) {
+            return_to_title();
+            paused = 0;
+        } else if (app_state == APP_NAME_ENTRY) {
+            commit_high_score();
+        } else {
+            loop_input.quit_requested = 1;
+        }
+        break;
+    default: break;
+    }
+}
+
+void handle_event(const SDL_Event *event) {
+    switch (event->type) {
+    case SDL_QUIT: loop_input.quit_requested = 1; break;
+    case SDL_CONTROLLERDEVICEADDED:
+        if (!game_controller) game_controller = SDL_GameControllerOpen(event->cdevice.which);
+        break;
+    case SDL_TEXTINPUT:
+        if (app_state == APP_NAME_ENTRY) name_append_text(event->text.text);
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        handle_key(event->key.keysym.sym, event->type == SDL_KEYDOWN, event->key.repeat != 0, event->key.keysym.mod);
+        break;
+    default: break;
+    }
+}
+
+uint8_t controller_bits(const ControllerSample *pad) {
+    const uint8_t *b = pad->buttons;
+    uint8_t bits = 0;
+    if (b[SDL_CONTROLLER_BUTTON_DPAD_RIGHT] || pad->axis_x > AXIS_THRESHOLD) bits |= INPUT_RIGHT;
+    if (b[SDL_CONTROLLER_BUTTON_DPAD_LEFT] || pad->axis_x <= -AXIS_THRESHOLD - 1) bits |= INPUT_LEFT;
+    if (b[SDL_CONTROLLER_BUTTON_DPAD_UP] || pad->axis_y <= -AXIS_THRESHOLD - 1) bits |= INPUT_UP;
+    if (b[SDL_CONTROLLER_BUTTON_DPAD_DOWN] || pad->axis_y > AXIS_THRESHOLD) bits |= INPUT_DOWN;
+    if (b[SDL_CONTROLLER_BUTTON_B] || b[SDL_CONTROLLER_BUTTON_Y]) bits |= INPUT_BOMB_ALT;
+    if (b[SDL_CONTROLLER_BUTTON_A] || b[SDL_CONTROLLER_BUTTON_X]) bits |= INPUT_BOMB;
+
+    int start = b[SDL_CONTROLLER_BUTTON_START] != 0;
+    if (start && !start_button_was_down) loop_input.confirm_pressed = 1;
+    start_button_was_down = start;
+    return bits;
+}
+
+static void read_controller(SDL_GameController *pad, ControllerSample *out) {
+    for (int i = 0; i < SDL_CONTROLLER_BUTTON_MAX; i++)
+        out->buttons[i] = SDL_GameControllerGetButton(pad, (SDL_GameControllerButton)i) != 0;
+    out->axis_x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+    out->axis_y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
+}
+
+StepInput make_step_input(uint8_t step_bits, uint8_t previous_step_bits, int confirm_counts) {
+    StepInput in;
+    in.left = step_bits & INPUT_LEFT;
+    in.right = step_bits & INPUT_RIGHT;
+    in.up = step_bits & INPUT_UP;
+    in.down = step_bits & INPUT_DOWN;
+    // only the bomb keys make an edge here; the directions never do
+    in.action = (step_bits & ~previous_step_bits & (INPUT_BOMB | INPUT_BOMB_ALT)) != 0 || confirm_counts;
+    return in;
+}
+
+int rank_new_score(int32_t score) {
+    for (int k = 0; k < HIGH_SCORE_ROWS; k++)
+        if (high_scores[k].score < score) return k;
+    return -1;
+}
+
+bool game_finished(int confirm_counts) {
+    if (game.phase == PHASE_GAME_OVER && game.phase_steps >= 201) return true;
+    if (game.phase == PHASE_FINALE && game.phase_steps >= 1801) return true;
+    if (confirm_counts && game.phase == PHASE_GAME_OVER && game.phase_steps >= 31) return true;
+    if (confirm_counts && finale_done() && game.phase_steps >= 121) return true;
+    return false;
+}
+
+void end_game(void) {
+    new_entry_rank = -1;
+    int k = rank_new_score(game.score);
+    if (k < 0) {
+        return_to_title();
+        return;
+    }
+    new_entry_rank = k;
+    app_state = APP_NAME_ENTRY;
+    name_buffer[0] = 0;
+    SDL_StartTextInput();
+}
+
+void run_step(uint8_t current_bits, int first) {
+    LoopInput &in = loop_input;
+    ui_ticks += 1;
+    in.previous_step_bits = in.step_bits;
+    in.step_bits = first ? (uint8_t)(current_bits | in.pressed_latch) : current_bits;
+    const int confirm = first && in.confirm_pressed;
+
+    switch (app_state) {
+    case APP_TITLE:
+        tick_title_clock();
+        // the alternative bomb key does not start a game
+        if (confirm || (in.step_bits & ~in.previous_step_bits & INPUT_BOMB)) {
+            play_sound(7);
+            start_game((int32_t)launch_options.start_level_index);
+            app_state = APP_PLAYING;
+            paused = 0;
+        }
+        break;
+    case APP_PLAYING: {
+        if (paused) break;
+        StepInput input = make_step_input(in.step_bits, in.previous_step_bits, confirm);
+        step_game(&input);
+        if (game_finished(confirm)) end_game();
+        break;
+    }
+    case APP_NAME_ENTRY:
+        if (confirm) commit_high_score();
+        break;
+    }
+}
+
+int run_frame_steps(uint8_t current_bits, double elapsed_seconds) {
+    LoopInput &in = loop_input;
+    in.accumulator += elapsed_seconds;
+    if (in.accumulator > MAX_ACCUMULATED) in.accumulator = MAX_ACCUMULATED;
+    // a frame without a step keeps the latch for the next one, not the confirm
+    if (in.accumulator < STEP_SECONDS) return 0;
+    int steps = 0;
+    while (in.accumulator >= STEP_SECONDS) {
+        run_step(current_bits, steps == 0);
+        in.accumulator -= STEP_SECONDS;
+        steps++;
+    }
+    in.pressed_latch = 0;
+    return steps;
+}
+
+float choose_window_scale(int fixed_scale, int desktop_height) {
+    if (fixed_scale != 0) return (float)fixed_scale;
+    if (desktop_height < 0) return 1.0f;
+    if (desktop_height >= 1592) return 2.0f;
+    if (desktop_height >= 1151) return 1.4f;
+    return 1.0f;
+}
+
+static void draw_frame(void) {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    switch (app_state) {
+    case APP_TITLE: draw_title_screen(); break;
+    case APP_PLAYING: draw_playing_frame(); break;
+    case APP_NAME_ENTRY: draw_name_entry_screen(); break;
+    }
+    SDL_RenderPresent(renderer);
+}
+
+static void main_loop(void) {
+    const double frequency = (double)SDL_GetPerformanceFrequency();
+    uint64_t previous = SDL_GetPerformanceCounter();
+    do {
+        begin_frame();
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) handle_event(&event);
+        uint8_t bits = loop_input.held_bits;
+        if (game_controller) {
+            ControllerSample pad;
+            read_controller(game_controller, &pad);
+            bits |= controller_bits(&pad);
+        }
+        uint64_t now = SDL_GetPerformanceCounter();
+        double elapsed = (double)(now - previous) / frequency;
+        previous = now;
+        run_frame_steps(bits, elapsed);
+        draw_frame();
+        update_window_title(main_window, 0);
+        if (!(SDL_GetWindowFlags(main_window) & SDL_WINDOW_SHOWN)) SDL_Delay(10);
+    } while (!loop_input.quit_requested);
+}
+
+static int sdl_failure(void) {
+    fprintf(stderr, "SDL: %s\n", SDL_GetError());
+    SDL_Quit();
+    return 1;
+}
+
+int run_interactive(void) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
+        fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+
+    SDL_DisplayMode mode;
+    int desktop_height = SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.h : -1;
+    float scale = choose_window_scale(launch_options.fixed_scale, desktop_height);
+    int width = (int)(1000.0f * scale);
+    int height = (int)(scale * 736.0f);
+
+    fullscreen = launch_options.fullscreen;
+    uint32_t flags = SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    main_window = SDL_CreateWindow(language_title(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   flags);
+    if (!main_window) return sdl_failure();
+    SDL_Renderer *r = SDL_CreateRenderer(main_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!r) r = SDL_CreateRenderer(main_window, -1, 0);
+    if (!r) return sdl_failure();
+
+    build_window_title();
+    update_window_title(main_window, 1);
+    SDL_RenderSetLogicalSize(r, LOGICAL_WIDTH, LOGICAL_HEIGHT);
+    create_textures(r);
+    open_audio();
+    play_music(0);
+
+    for (int i = 0; i < SDL_NumJoysticks(); i++) {
+        if (SDL_IsGameController(i)) {
+            game_controller = SDL_GameControllerOpen(i);
+            break;
+        }
+    }
+
+    main_loop();
+
+    if (game_controller) SDL_GameControllerClose(game_controller);
+    SDL_Quit();
+    return 0;
+}

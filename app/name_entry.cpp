@@ -1,0 +1,21 @@
+// The name-entry screen: the finished game behind a panel with the score and
+// the name being typed, with a blinking cursor.
+#include <cstdio>
+
+#include "app/screens.h"
+#include "game/game.h"
+#include "render/render.h"
+#include "text/strings.h"
+
+void draw_name_entry_screen(void) {
+    const Colour white = colour_rgba(255, 255, 255, 255);
+    draw_scene();
+    draw_band(220, 260);
+    draw_string(game.phase == PHASE_FINALE ? 13 : 12, 500, 236, 1, ALIGN_CENTRE, colour_rgba(255, 222, 120, 255));
+    draw_string(14, 500, 292, 1, ALIGN_CENTRE, white, format_number(game.score));
+    draw_string(15, 500, 356, 0, ALIGN_CENTRE, colour_rgba(255, 236, 200, 255));
+    // eleven bytes of name and the cursor fit
+    char text[24];
+    snprintf(text, sizeof text, "%s%s", name_buffer, (ui_ticks / 20) % 2 == 1 ? "_" : " ");
+    draw_glyph_text_at(text, 500, 398, 1, ALIGN_CENTRE, white);
+}

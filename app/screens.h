@@ -1,0 +1,130 @@
+// screens.h -- interactive play: the main loop's state, its decisions, the
+// title and name-entry screens, the saving of both files and the window title.
+//
+// The loop is split into plain functions over the global `loop_input` record so
+// that tests can feed it keys, text and elapsed time without a window:
+//
+//   begin_frame();                       clear the per-frame flags
+//   handle_event(&event) ...             keys, text, controller hot-plug, quit
+//   bits = loop_input.held_bits | controller_bits(&pad);
+//   run_frame_steps(bits, seconds);      the accumulator and its steps
+//
+// Steps run only through run_frame_steps; the first step of a frame sees the
+// keys latched since the last frame that ran steps, and the confirm press.
+#pragma once
+
+#include <SDL2/SDL.h>
+#include <cstdint>
+
+#include "game/game.h"
+
+enum AppState : int32_t {
+    APP_TITLE = 0,
+    APP_PLAYING = 1,
+    APP_NAME_ENTRY = 2,
+};
+
+enum {
+    MAX_STEPS_PER_FRAME = 15,
+    AXIS_THRESHOLD = 16000,
+    NAME_BUFFER_BYTES = 16,
+    NAME_MAX_BYTES = 11,
+    LANGUAGE_CYCLE_TICKS = 480,  // one city of the title screen
+};
+
+constexpr double STEP_SECONDS = 1.0 / 60.0;
+constexpr double MAX_ACCUMULATED = 0.25;
+
+struct LoopInput {
+    uint8_t held_bits;           // keyboard bits held now
+    uint8_t pressed_latch;       // bits pressed since the last frame that ran steps
+    uint8_t step_bits;           // bits of the current step
+    uint8_t previous_step_bits;  // bits of the step before
+    int confirm_pressed;         // Enter, keypad Enter or controller Start this frame
+    int quit_requested;
+    double accumulator;  // seconds not yet stepped
+};
+
+// one poll of a game controller, as SDL reports it
+struct ControllerSample {
+    uint8_t buttons[SDL_CONTROLLER_BUTTON_MAX];  // 1 while down
+    int16_t axis_x;                              // left stick; negative is left
+    int16_t axis_y;                              // negative is up
+};
+
+extern AppState app_state;
+extern int32_t ui_ticks;
+extern int music_on;
+extern char name_buffer[NAME_BUFFER_BYTES];
+extern int32_t new_entry_rank;
+extern int start_button_was_down;
+extern int fullscreen;
+extern LoopInput loop_input;
+extern SDL_Window *main_window;
+extern SDL_GameController *game_controller;  // the one open controller, or null
+
+// back to the start of a run: title screen, music on, nothing held
+void reset_loop(void);
+void begin_frame(void);
+void handle_event(const SDL_Event *event);
+void handle_key(SDL_Keycode key, int down, int repeat, uint16_t modifiers);
+// the InputBits of a keyboard key, 0 for keys without one
+uint8_t key_bit(SDL_Keycode key);
+// direction and bomb bits of one poll; also notes a new Start press as confirm
+uint8_t controller_bits(const ControllerSample *pad);
+// adds the elapsed time (capped), runs the steps it allows; returns their number
+int run_frame_steps(uint8_t current_bits, double elapsed_seconds);
+// one step; first marks the frame's first step
+void run_step(uint8_t current_bits, int first);
+StepInput make_step_input(uint8_t step_bits, uint8_t previous_step_bits, int confirm_counts);
+// the end-of-game test after a step_game call
+bool game_finished(int confirm_counts);
+// the row 0..9 that a final score takes, or -1
+int rank_new_score(int32_t score);
+void end_game(void);
+void toggle_fullscreen(void);
+// the window scale: fixed_scale when not 0, else from the desktop height
+// (negative when the desktop mode is unknown)
+float choose_window_scale(int fixed_scale, int desktop_height);
+// appends whole when the name stays within 11 bytes; false when dropped
+bool name_append_text(const char *text);
+// removes the last UTF-8 character of name_buffer
+void name_backspace(void);
+// language hot key: next language, or the previous one when backwards
+void next_language(int backwards);
+
+// screens (the playing frame is render/render.h draw_playing_frame)
+void draw_title_screen(void);
+void draw_name_entry_screen(void);
+
+// save files, written through a temporary file renamed over the old one
+void commit_high_score(void);
+// writes the ten rows of high_scores to path; false when it could not
+bool write_high_score_file(const char *path);
+// "sprog %s" with the code; false when it could not
+bool write_settings(const char *code);
+
+// window title
+enum {
+    TITLE_TEXT_BYTES = 1400,
+    TITLE_SCROLL_BYTES = 2900,
+    TITLE_UPDATE_MS = 170,
+    TITLE_MARGIN = 170,
+};
+extern char title_text[TITLE_TEXT_BYTES];
+extern int32_t title_char_count;
+extern int32_t title_scroll_pos;
+extern int32_t title_scroll_mode;  // -1 not shown yet, 0 whole, 1 scrolling
+extern uint32_t title_last_update;
+
+// length in bytes and estimated width in pixels of the character at text
+int title_char_step(const char *text, int *width);
+int32_t count_title_chars(const char *text);
+int32_t estimate_title_width(const char *text);
+void build_window_title(void);
+// the caption for a window of these flags and width at time now, or null
+// when it stays as it is; advances the marquee
+const char *next_window_title(uint32_t window_flags, int window_width, uint32_t now, int force);
+void update_window_title(SDL_Window *win, int force);
+// SDL's title, and on X11 the four UTF-8 name properties; icon_title may be null
+void set_window_title_utf8(SDL_Window *win, const char *title, const char *icon_title);
