@@ -474,7 +474,11 @@ static void paint_hospital(Painter &p, int pad_x) {
 static void paint_house(Painter &p, const HouseDef &h, int index, int city) {
     cairo_t *cr = p.cr;
     double x = h.x, w = 56.0 * h.columns + 28, top = 560.0 - 60 * h.floors;
-    Rgb wall = p.lit(hex(p.style->walls[(index + city) % 4]));
+    Rgb wall = hex(p.style->walls[(index + city) % 4]);
+    // the dark openings must stand out of every wall
+    double luma = 0.299 * wall.r + 0.587 * wall.g + 0.114 * wall.b;
+    if (luma < 0.5) wall = mix(wall, hex(0xffffff), (0.5 - luma) / (1.0 - luma));
+    wall = p.lit(wall);
     int kind = (index * 3 + city) % 3;  // 0 plaster, 1 brick courses, 2 floor bands
 
     cairo_rectangle(cr, x, top, w, 580 - top);

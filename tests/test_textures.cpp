@@ -1,0 +1,305 @@
+// The embedded images, the fixed textures and the city background cache.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "assets/assets.h"
+#include "game/game.h"
+#include "render/textures.h"
+
+#include <stb/stb_image.h>
+
+namespace {
+
+struct ImageCase {
+    const char *name;
+    const unsigned char *bytes;
+    const int32_t *length;
+    int w, h;
+};
+
+const ImageCase FIXED_IMAGES[] = {
+    {"sprite atlas", SPRITE_ATLAS_PNG, &SPRITE_ATLAS_PNG_LENGTH, 2048, 1408},
+    {"title artwork", TITLE_ART_PNG, &TITLE_ART_PNG_LENGTH, 720, 360},
+    {"artwork", ART_PNG, &ART_PNG_LENGTH, 433, 300},
+    {"small glyphs", SMALL_GLYPHS_PNG, &SMALL_GLYPHS_PNG_LENGTH, 4096, 448},
+    {"large glyphs", LARGE_GLYPHS_PNG, &LARGE_GLYPHS_PNG_LENGTH, 4096, 1128},
+};
+
+// array on a 16-byte boundary, its length word on the next 4-byte boundary
+void expect_storage(const unsigned char *bytes, const int32_t *length, const char *name) {
+    uintptr_t start = (uintptr_t)bytes, end = start + (uintptr_t)*length;
+    EXPECT_EQ(start % 16, 0u) << name;
+    EXPECT_EQ((uintptr_t)length, (end + 3) & ~(uintptr_t)3) << name;
+}
+
+// the JPEG's frame marker: 0xC0 for baseline, with its component count
+bool jpeg_frame(const unsigned char *b, int32_t n, int *marker, int *components) {
+    int32_t i = 2;
+    while (i + 4 <= n && b[i] == 0xFF) {
+        int m = b[i + 1];
+        int32_t seg = b[i + 2] << 8 | b[i + 3];
+        if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
+            *marker = m;
+            *components = b[i + 9];
+            return true;
+        }
+        i += 2 + seg;
+    }
+    return false;
+}
+
+TEST(EmbeddedImages, FixedImagesAreRgbaPngsOfTheirSize) {
+    for (const ImageCase &c : FIXED_IMAGES) {
+        expect_storage(c.bytes, c.length, c.name);
+        ASSERT_GT(*c.length, 33) << c.name;
+        EXPECT_EQ(0, memcmp(c.bytes, "\x89PNG\r\n\x1a\n", 8)) << c.name;
+        EXPECT_EQ(6, c.bytes[25]) << c.name << ": colour type RGBA";
+        EXPECT_EQ(8, c.bytes[24]) << c.name << ": 8 bits";
+        int w = 0, h = 0, n = 0;
+        unsigned char *px = stbi_load_from_memory(c.bytes, *c.length, &w, &h, &n, 4);
+        ASSERT_NE(px, nullptr) << c.name << ": " << stbi_failure_reason();
+        EXPECT_EQ(c.w, w) << c.name;
+        EXPECT_EQ(c.h, h) << c.name;
+        EXPECT_EQ(4, n) << c.name;
+        stbi_image_free(px);
+    }
+}
+
+TEST(EmbeddedImages, CitiesAreBaselineColourJpegs) {
+    for (int city = 0; city < CITY_COUNT; city++) {
+        const unsigned char *b = CITY_IMAGE_BYTES[city];
+        int32_t n = *CITY_IMAGE_LENGTHS[city];
+        expect_storage(b, CITY_IMAGE_LENGTHS[city], "city");
+        ASSERT_GT(n, 4);
+        EXPECT_TRUE(b[0] == 0xFF && b[1] == 0xD8) << "city " << city;
+        EXPECT_TRUE(b[n - 2] == 0xFF && b[n - 1] == 0xD9) << "city " << city << " ends its file";
+        int marker = 0, components = 0;
+        ASSERT_TRUE(jpeg_frame(b, n, &marker, &components)) << "city " << city;
+        EXPECT_EQ(0xC0, marker) << "city " << city << " is baseline";
+        EXPECT_EQ(3, components) << "city " << city;
+        int w = 0, h = 0, c = 0;
+        ASSERT_TRUE(stbi_info_from_memory(b, n, &w, &h, &c)) << "city " << city;
+        EXPECT_EQ(CITY_W, w);
+        EXPECT_EQ(CITY_H, h);
+    }
+}
+
+int luma(const unsigned char *px, int x, int y) {
+    const unsigned char *p = px + ((size_t)y * CITY_W + x) * 4;
+    return (299 * p[0] + 587 * p[1] + 114 * p[2]) / 1000;
+}
+
+// Every window of every level is a dark 36 x 42 opening exactly where the
+// level puts it: the edge pixels just inside are dark, the frame pixels
+// just outside are light (a shift by one pixel fails), and the wall between
+// two windows is lighter than the opening.
+TEST(EmbeddedImages, WindowOpeningsSitWhereTheLevelsPutThem) {
+    for (int level = 0; level < LEVEL_COUNT; level++) {
+        int w, h, n;
+        unsigned char *px =
+            stbi_load_from_memory(CITY_IMAGE_BYTES[level], *CITY_IMAGE_LENGTHS[level], &w, &h, &n, 4);
+        ASSERT_NE(px, nullptr);
+        const LevelDef &def = LEVEL_TABLE[level];
+        for (int hi = 0; hi < def.house_count; hi++) {
+            const HouseDef &house = def.houses[hi];
+            for (int c = 0; c < house.columns; c++)
+                for (int f = 0; f < house.floors; f++) {
+                    int wx = (int)window_x(house, c), wy = (int)window_y(f);
+                    int centre = luma(px, wx, wy);
+                    // pixel columns wx-18 .. wx+17 and rows wy-21 .. wy+20 are the opening
+                    const int inside[4][2] = {{-17, 0}, {16, 0}, {0, -20}, {0, 19}};
+                    const int outside[4][2] = {{-19, 0}, {18, 0}, {0, -22}, {0, 22}};
+                    SCOPED_TRACE(testing::Message() << "level " << level + 1 << " house " << hi << " column "
+                                                    << c << " floor " << f);
+                    EXPECT_LT(centre, 80);
+                    for (int k = 0; k < 4; k++) {
+                        int in = luma(px, wx + inside[k][0], wy + inside[k][1]);
+                        int out = luma(px, wx + outside[k][0], wy + outside[k][1]);
+                        EXPECT_LT(in, 90) << "inside edge " << k;
+                        EXPECT_GT(out - in, 40) << "outside edge " << k;
+                    }
+                    EXPECT_GT(luma(px, wx + 28, wy) - centre, 40) << "wall beside";
+                }
+        }
+        stbi_image_free(px);
+    }
+}
+
+class TextureTest : public ::testing::Test {
+  protected:
+    static SDL_Surface *surface;
+    static SDL_Renderer *soft;
+
+    static void SetUpTestSuite() {
+        SDL_Init(0);
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 1000, 736, 32, SDL_PIXELFORMAT_ARGB8888);
+        soft = SDL_CreateSoftwareRenderer(surface);
+    }
+
+    void SetUp() override {
+        renderer = soft;
+        for (CityCacheSlot &s : city_cache.slots) {
+            if (s.texture) SDL_DestroyTexture(s.texture);
+            s = {-1, nullptr, 0};
+        }
+        city_cache.use_counter = 0;
+    }
+
+    static int slot_of(int city) {
+        for (int i = 0; i < CITY_CACHE_SLOTS; i++)
+            if (city_cache.slots[i].city == city) return i;
+        return -1;
+    }
+};
+SDL_Surface *TextureTest::surface;
+SDL_Renderer *TextureTest::soft;
+
+TEST_F(TextureTest, FirstThreeCitiesFillTheSlotsInOrder) {
+    SDL_Texture *a = city_background(4), *b = city_background(9), *c = city_background(30);
+    EXPECT_EQ(0, slot_of(4));
+    EXPECT_EQ(1, slot_of(9));
+    EXPECT_EQ(2, slot_of(30));
+    EXPECT_TRUE(a && b && c && a != b && b != c);
+    int w = 0, h = 0, access = 0;
+    uint32_t format = 0;
+    SDL_QueryTexture(a, &format, &access, &w, &h);
+    EXPECT_EQ(CITY_W, w);
+    EXPECT_EQ(CITY_H, h);
+    EXPECT_EQ((uint32_t)SDL_PIXELFORMAT_ABGR8888, format);
+    EXPECT_EQ(SDL_TEXTUREACCESS_STATIC, access);
+    SDL_BlendMode mode;
+    SDL_GetTextureBlendMode(a, &mode);
+    EXPECT_EQ(SDL_BLENDMODE_BLEND, mode);
+}
+
+TEST_F(TextureTest, LeastRecentlyUsedSlotIsReplaced) {
+    city_background(3);
+    city_background(7);
+    city_background(12);
+    SDL_Texture *three = city_background(3);
+    city_background(20);
+    EXPECT_EQ(0, slot_of(3));
+    EXPECT_EQ(1, slot_of(20)) << "city 20 replaces city 7";
+    EXPECT_EQ(-1, slot_of(7));
+    EXPECT_EQ(2, slot_of(12));
+    EXPECT_EQ(three, city_background(3));
+}
+
+TEST_F(TextureTest, ArgumentIsTakenModuloFifty) {
+    struct {
+        int32_t level, city;
+    } cases[] = {{50, 0}, {-1, 49}, {0, 0}, {49, 49}, {-50, 0}, {-51, 49}, {123, 23}};
+    for (auto c : cases) {
+        SDL_Texture *t = city_background(c.level);
+        EXPECT_NE(slot_of(c.city), -1) << c.level;
+        EXPECT_EQ(t, city_background(c.city)) << c.level << " shares the slot of " << c.city;
+    }
+    SDL_Texture *zero = city_background(0);
+    EXPECT_EQ(zero, city_background(50));
+    EXPECT_EQ(zero, city_background(-50));
+}
+
+TEST_F(TextureTest, HitsKeepTheirTextureAndCountLikeMisses) {
+    SDL_Texture *a = city_background(5);
+    SDL_Texture *b = city_background(6);
+    EXPECT_EQ(2, city_cache.use_counter);
+    for (int i = 0; i < 10; i++) {
+        EXPECT_EQ(a, city_background(5));
+        EXPECT_EQ(b, city_background(6));
+    }
+    EXPECT_EQ(22, city_cache.use_counter);
+    EXPECT_EQ(21, city_cache.slots[0].last_use);
+    EXPECT_EQ(22, city_cache.slots[1].last_use);
+    EXPECT_EQ(-1, city_cache.slots[2].city) << "alternating two cities never needs a third slot";
+}
+
+TEST_F(TextureTest, EqualAgesGoToTheLowerSlot) {
+    city_background(1);
+    city_background(2);
+    city_background(3);
+    city_cache.slots[0].last_use = city_cache.slots[1].last_use = city_cache.slots[2].last_use = 7;
+    city_background(4);
+    EXPECT_EQ(0, slot_of(4));
+    city_cache.slots[1].last_use = city_cache.slots[2].last_use = 2;
+    city_background(5);
+    EXPECT_EQ(1, slot_of(5));
+}
+
+std::string last_log;
+void capture_log(void *, int, SDL_LogPriority, const char *message) { last_log = message; }
+
+TEST_F(TextureTest, UndecodableImageLogsAndGivesNoTexture) {
+    SDL_LogOutputFunction old_fn;
+    void *old_data;
+    SDL_LogGetOutputFunction(&old_fn, &old_data);
+    SDL_LogSetOutputFunction(capture_log, nullptr);
+    last_log.clear();
+    static const unsigned char junk[64] = {0x89, 'P', 'N', 'G', 1, 2, 3};
+    EXPECT_EQ(nullptr, texture_from_image(junk, sizeof junk));
+    SDL_LogSetOutputFunction(old_fn, old_data);
+    const std::string prefix = "Kunne ikke læse indlejret billede: ";
+    ASSERT_EQ(0u, last_log.rfind(prefix, 0)) << last_log;
+    EXPECT_GT(last_log.size(), prefix.size()) << "the decoder's reason follows";
+}
+
+TEST_F(TextureTest, CreateTexturesMakesTheFixedSet) {
+    create_textures(soft);
+    EXPECT_EQ(soft, renderer);
+    struct {
+        SDL_Texture *t;
+        int w, h;
+        SDL_BlendMode mode;
+    } cases[] = {
+        {sprite_atlas, 2048, 1408, SDL_BLENDMODE_BLEND}, {glow_atlas, 2048, 1408, SDL_BLENDMODE_ADD},
+        {title_art_texture, 720, 360, SDL_BLENDMODE_BLEND}, {art_texture, 433, 300, SDL_BLENDMODE_BLEND},
+        {small_glyph_texture, 4096, 448, SDL_BLENDMODE_BLEND},
+        {large_glyph_texture, 4096, 1128, SDL_BLENDMODE_BLEND}, {white_texture, 2, 2, SDL_BLENDMODE_BLEND},
+    };
+    for (auto &c : cases) {
+        ASSERT_NE(nullptr, c.t);
+        int w = 0, h = 0;
+        uint32_t format = 0;
+        SDL_QueryTexture(c.t, &format, nullptr, &w, &h);
+        EXPECT_EQ(c.w, w);
+        EXPECT_EQ(c.h, h);
+        EXPECT_EQ((uint32_t)SDL_PIXELFORMAT_ABGR8888, format);
+        SDL_BlendMode mode;
+        SDL_GetTextureBlendMode(c.t, &mode);
+        EXPECT_EQ(c.mode, mode);
+    }
+    EXPECT_STREQ("1", SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY));
+    EXPECT_NE(sprite_atlas, glow_atlas);
+
+    // the two atlas textures keep their own modulation
+    SDL_SetTextureColorMod(sprite_atlas, 10, 20, 30);
+    SDL_SetTextureAlphaMod(sprite_atlas, 40);
+    Uint8 r, g, b, a;
+    SDL_GetTextureColorMod(glow_atlas, &r, &g, &b);
+    SDL_GetTextureAlphaMod(glow_atlas, &a);
+    EXPECT_EQ(255, r);
+    EXPECT_EQ(255, g);
+    EXPECT_EQ(255, b);
+    EXPECT_EQ(255, a);
+    SDL_SetTextureColorMod(glow_atlas, 1, 2, 3);
+    SDL_GetTextureColorMod(sprite_atlas, &r, &g, &b);
+    EXPECT_EQ(10, r);
+    EXPECT_EQ(20, g);
+    EXPECT_EQ(30, b);
+    SDL_SetTextureColorMod(sprite_atlas, 255, 255, 255);
+    SDL_SetTextureAlphaMod(sprite_atlas, 255);
+    SDL_SetTextureColorMod(glow_atlas, 255, 255, 255);
+
+    // the white texture is opaque white
+    SDL_SetRenderDrawColor(soft, 0, 0, 0, 255);
+    SDL_RenderClear(soft);
+    SDL_Rect dst = {10, 10, 4, 4};
+    SDL_RenderCopy(soft, white_texture, nullptr, &dst);
+    SDL_RenderFlush(soft);
+    uint32_t v;
+    memcpy(&v, (const uint8_t *)surface->pixels + 11 * surface->pitch + 11 * 4, 4);
+    EXPECT_EQ(0xFFFFFFu, v & 0xFFFFFF);
+}
+
+}  // namespace
