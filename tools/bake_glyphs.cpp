@@ -19,17 +19,19 @@ struct GlyphSize {
     const char *name;
     int em_px;          // logical px
     int outline_room;   // logical px added to every advance (both sides)
-    int stroke_radius;  // atlas px
+    double stroke_radius;  // atlas px
     int cell_h;         // atlas px
     int baseline;       // atlas px from the cell top
     int atlas_w, atlas_h;
     int min_w, max_w;
 };
 
-// em 16 and 27 keep "A" at W 19 and the blank at 12 and 17 (checked below)
+// em 18 with 2 px of outline room keeps "A" at W 19 and the blank at 12;
+// em 30 with 4 px keeps the large blank at 17 (checked below). The tallest
+// stacked accents and the deepest descenders just fit the cells.
 static const GlyphSize SIZES[2] = {
-    {"small", 16, 3, 3, 56, 38, 4096, 448, 6, 34},
-    {"large", 27, 5, 5, 94, 64, 4096, 1128, 6, 58},
+    {"small", 18, 2, 2.5, 56, 40, 4096, 448, 6, 34},
+    {"large", 30, 4, 4.0, 94, 66, 4096, 1128, 6, 58},
 };
 
 static void build_code_points(int32_t *cp) {
@@ -74,7 +76,7 @@ static int bake_size(FT_Library lib, FT_Face face, const GlyphSize &gs, const in
     FT_Set_Pixel_Sizes(face, 0, gs.em_px * 2);
     FT_Stroker stroker;
     FT_Stroker_New(lib, &stroker);
-    FT_Stroker_Set(stroker, gs.stroke_radius * 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+    FT_Stroker_Set(stroker, (FT_Fixed)lround(gs.stroke_radius * 64), FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
 
     RgbaImage atlas;
     atlas.w = gs.atlas_w;
