@@ -299,6 +299,8 @@ static void draw_frame(void) {
 static void main_loop(void) {
     const double frequency = (double)SDL_GetPerformanceFrequency();
     uint64_t previous = SDL_GetPerformanceCounter();
+    SDL_RendererInfo info;
+    const bool synchronised = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
     do {
         begin_frame();
         SDL_Event event;
@@ -315,7 +317,14 @@ static void main_loop(void) {
         run_frame_steps(bits, elapsed);
         draw_frame();
         update_window_title(main_window, 0);
-        if (!(SDL_GetWindowFlags(main_window) & SDL_WINDOW_SHOWN)) SDL_Delay(10);
+        if (!(SDL_GetWindowFlags(main_window) & SDL_WINDOW_SHOWN)) {
+            SDL_Delay(10);
+        } else if (!synchronised) {
+            // nothing paces the fallback renderer: wait until the next step is due
+            double spent = (double)(SDL_GetPerformanceCounter() - now) / frequency;
+            double wait = STEP_SECONDS - loop_input.accumulator - spent;
+            if (wait >= 0.001) SDL_Delay((uint32_t)(wait * 1000.0));
+        }
     } while (!loop_input.quit_requested);
 }
 
