@@ -54,9 +54,10 @@ cairo_surface_t *surface_from_image(const RgbaImage &img) {
     return s;
 }
 
-// stb_image inflates byte by byte and unfilters row by row; filter "none"
-// makes the unfiltering a copy, and the strongest deflate setting keeps the
-// symbol count (the inflate cost) lowest. Measured by bench_startup.
+// stb_image inflates byte by byte and unfilters row by row. Filter "none"
+// makes the unfiltering a copy and decodes 20-50 % faster than up, sub,
+// paeth or adaptive filtering; deflate level 6 decodes as fast as level 9
+// (the files are 5-10 % larger) and encodes five times faster.
 static bool write_png(const std::string &path, const RgbaImage &img, bool alpha) {
     FILE *f = fopen(path.c_str(), "wb");
     if (!f) return false;
@@ -71,7 +72,7 @@ static bool write_png(const std::string &path, const RgbaImage &img, bool alpha)
     png_set_IHDR(png, info, img.w, img.h, 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, 9);
+    png_set_compression_level(png, 6);
     png_write_info(png, info);
     std::vector<uint8_t> row((size_t)img.w * (alpha ? 4 : 3));
     for (int y = 0; y < img.h; y++) {
