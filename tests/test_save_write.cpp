@@ -1,0 +1,243 @@
+// Committing a high score and writing the save files: row order, the stored
+// level, missing or unwritable files, and crashes or a full disk mid-write.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/screens.h"
+#include "game/game.h"
+
+namespace {
+
+std::string read_file(const std::string &path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::string table_text(const HighScoreEntry *rows) {
+    std::string out;
+    char line[64];
+    for (int k = 0; k < HIGH_SCORE_ROWS; k++) {
+        snprintf(line, sizeof line, "%d %d %s\n", rows[k].score, rows[k].level, rows[k].name);
+        out += line;
+    }
+    return out;
+}
+
+std::vector<std::string> files_in(const std::string &dir) {
+    std::vector<std::string> names;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (dirent *e = readdir(d))
+            if (e->d_name[0] != '.') names.push_back(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
+struct SaveWrite : ::testing::Test {
+    std::string home;
+    std::string old_home;
+    bool had_home = false;
+
+    void SetUp() override {
+        if (const char *h = getenv("HOME")) {
+            had_home = true;
+            old_home = h;
+        }
+        char tmpl[] = "/tmp/pjok-save-XXXXXX";
+        home = mkdtemp(tmpl);
+        setenv("HOME", home.c_str(), 1);
+        memcpy(high_scores, DEFAULT_HIGH_SCORES, sizeof high_scores);
+        prepare_save_dir();
+        reset_loop();
+        app_state = APP_NAME_ENTRY;
+    }
+    void TearDown() override {
+        if (had_home)
+            setenv("HOME", old_home.c_str(), 1);
+        else
+            unsetenv("HOME");
+        std::string cmd = "rm -rf '" + home + "'";
+        if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
+        high_score_path[0] = 0;
+        settings_path[0] = 0;
+    }
+    static void commit(int rank, int32_t score, int32_t level, const char *name) {
+        new_entry_rank = rank;
+        game.score = score;
+        game.level = level;
+        snprintf(name_buffer, sizeof name_buffer, "%s", name);
+        commit_high_score();
+    }
+};
+
+}  // namespace
+
+TEST_F(SaveWrite, EmptyNameIsStoredAsPjok) {
+    commit(9, 800, 1, "");
+    EXPECT_STREQ(high_scores[9].name, "Pjok");
+    EXPECT_EQ(high_scores[9].score, 800);
+    EXPECT_EQ(high_scores[9].level, 2);
+    // row 9 is replaced; nothing above it moves
+    EXPECT_EQ(memcmp(high_scores, DEFAULT_HIGH_SCORES, 9 * sizeof(HighScoreEntry)), 0);
+    EXPECT_EQ(app_state, APP_TITLE);
+    EXPECT_EQ(ui_ticks, 420);
+}
+
+TEST_F(SaveWrite, NewBestMovesEveryRowAndIsWrittenFirst) {
+    commit(0, 9000, 4, "Åse Ø");
+    EXPECT_STREQ(high_scores[0].name, "Åse Ø");
+    EXPECT_EQ(high_scores[0].level, 5);  // level index 4 is level 5
+    for (int k = 1; k < HIGH_SCORE_ROWS; k++) {
+        EXPECT_STREQ(high_scores[k].name, DEFAULT_HIGH_SCORES[k - 1].name) << k;
+        EXPECT_EQ(high_scores[k].score, DEFAULT_HIGH_SCORES[k - 1].score) << k;
+    }
+    std::string text = read_file(high_score_path);
+    EXPECT_EQ(text.substr(0, text.find('\n') + 1), "9000 5 Åse Ø\n");
+    EXPECT_EQ(text, table_text(high_scores));
+    EXPECT_EQ(text.find("Faldskærmen"), std::string::npos);  // the old tenth row is gone
+
+    // and reads back as it was, blanks in the name included
+    memcpy(high_scores, DEFAULT_HIGH_SCORES, sizeof high_scores);
+    read_high_scores();
+    EXPECT_STREQ(high_scores[0].name, "Åse Ø");
+    EXPECT_EQ(high_scores[0].score, 9000);
+    EXPECT_STREQ(high_scores[9].name, "Gnisten");
+}
+
+TEST_F(SaveWrite, MiddleRowShiftsOnlyTheRowsBelow) {
+    commit(4, 5000, 8, "Mid");
+    EXPECT_EQ(memcmp(high_scores, DEFAULT_HIGH_SCORES, 4 * sizeof(HighScoreEntry)), 0);
+    EXPECT_STREQ(high_scores[4].name, "Mid");
+    EXPECT_STREQ(high_scores[5].name, "Vindposen");
+    EXPECT_STREQ(high_scores[9].name, "Gnisten");
+}
+
+TEST_F(SaveWrite, UnwritableFileKeepsTheTableInMemory) {
+    // the file's place is taken by a directory: the rename cannot replace it
+    ASSERT_EQ(mkdir(high_score_path, 0755), 0);
+    commit(0, 9000, 0, "Ida");
+    EXPECT_STREQ(high_scores[0].name, "Ida");
+    EXPECT_EQ(app_state, APP_TITLE);
+    struct stat st;
+    ASSERT_EQ(stat(high_score_path, &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    // and no temporary file is left behind
+    EXPECT_EQ(files_in(save_dir).size(), 1u);
+
+    // a directory that does not exist
+    snprintf(high_score_path, sizeof high_score_path, "%s/missing/rekorder.txt", save_dir);
+    commit(1, 8500, 0, "Bo");
+    EXPECT_STREQ(high_scores[1].name, "Bo");
+    snprintf(settings_path, sizeof settings_path, "%s/missing/indstillinger.txt", save_dir);
+    EXPECT_FALSE(write_settings("sv"));
+}
+
+TEST_F(SaveWrite, WithoutHomeNothingIsWritten) {
+    unsetenv("HOME");
+    prepare_save_dir();
+    EXPECT_STREQ(high_score_path, "");
+    EXPECT_STREQ(settings_path, "");
+    commit(0, 9000, 2, "Ida");
+    EXPECT_STREQ(high_scores[0].name, "Ida");
+    EXPECT_FALSE(write_settings("sv"));
+    EXPECT_TRUE(files_in(home + "/.local/share/pjokflyv").empty());
+}
+
+TEST_F(SaveWrite, SettingsHoldOnlyTheLanguageLine) {
+    {
+        std::ofstream f(settings_path);
+        f << "sprog sv\nsomething else\n";
+    }
+    EXPECT_TRUE(write_settings("pt_BR"));
+    EXPECT_EQ(read_file(settings_path), "sprog pt_BR\n");
+    EXPECT_STREQ(read_settings(), "pt_BR");
+}
+
+// A full disk (here a file-size limit) while writing keeps the old table.
+TEST_F(SaveWrite, FailedWriteKeepsTheOldFile) {
+    ASSERT_TRUE(write_high_score_file(high_score_path));
+    const std::string before = read_file(high_score_path);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = {60, 60};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        new_entry_rank = 0;
+        game.score = 99999;
+        game.level = 0;
+        snprintf(name_buffer, sizeof name_buffer, "Full");
+        commit_high_score();
+        _exit(high_scores[0].score == 99999 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(read_file(high_score_path), before);
+    EXPECT_EQ(files_in(save_dir).size(), 1u);
+}
+
+// Kill a process that commits new best scores without pause, at random
+// moments: the file must always hold one whole table, the old or the new.
+TEST_F(SaveWrite, KilledDuringCommitLeavesAWholeTable) {
+    srand(12345);
+    int rounds_with_commits = 0;
+    for (int round = 0; round < 12; round++) {
+        memcpy(high_scores, DEFAULT_HIGH_SCORES, sizeof high_scores);
+        ASSERT_TRUE(write_high_score_file(high_score_path));
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int n = 1;; n++) {
+                new_entry_rank = 0;
+                game.score = 10000 + n;
+                game.level = 0;
+                snprintf(name_buffer, sizeof name_buffer, "n%d", n);
+                commit_high_score();
+            }
+        }
+        usleep(2000 + rand() % 20000);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+
+        // after n commits row k < n holds commit n - k, the rest the defaults
+        const std::string text = read_file(high_score_path);
+        memcpy(high_scores, DEFAULT_HIGH_SCORES, sizeof high_scores);
+        read_high_scores();
+        const int n = high_scores[0].score > 10000 ? high_scores[0].score - 10000 : 0;
+        HighScoreEntry want[HIGH_SCORE_ROWS];
+        for (int k = 0; k < HIGH_SCORE_ROWS; k++) {
+            if (k < n) {
+                want[k] = HighScoreEntry{};
+                snprintf(want[k].name, sizeof want[k].name, "n%d", n - k);
+                want[k].score = 10000 + n - k;
+                want[k].level = 1;
+            } else {
+                want[k] = DEFAULT_HIGH_SCORES[k - n];
+            }
+        }
+        ASSERT_EQ(text, table_text(want)) << "round " << round;
+        rounds_with_commits += n > 0;
+        // a killed commit may leave its temporary file, never a broken table
+        for (const std::string &name : files_in(save_dir))
+            if (name != "rekorder.txt") unlink((std::string(save_dir) + "/" + name).c_str());
+    }
+    EXPECT_GT(rounds_with_commits, 0);
+}
