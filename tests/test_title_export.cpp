@@ -1,0 +1,57 @@
+// --titelbillede: two 1000 x 736 pictures, the help page and the high-score page.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+int run(const std::string &command) {
+    int status = system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// mean absolute difference of two same-sized pictures, per channel
+double difference(SDL_Surface *a, SDL_Surface *b) {
+    SDL_Surface *ca = SDL_ConvertSurfaceFormat(a, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_Surface *cb = SDL_ConvertSurfaceFormat(b, SDL_PIXELFORMAT_RGBA32, 0);
+    double sum = 0;
+    for (int y = 0; y < ca->h; y++) {
+        const uint8_t *ra = (const uint8_t *)ca->pixels + y * ca->pitch;
+        const uint8_t *rb = (const uint8_t *)cb->pixels + y * cb->pitch;
+        for (int x = 0; x < ca->w * 4; x++) sum += abs(ra[x] - rb[x]);
+    }
+    double mean = sum / ((double)ca->w * ca->h * 4);
+    SDL_FreeSurface(ca);
+    SDL_FreeSurface(cb);
+    return mean;
+}
+
+}  // namespace
+
+TEST(TitleExport, WritesTheHelpAndHighScorePages) {
+    char tmpl[] = "/tmp/pjok-title-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    const std::string picture = dir + "/x.bmp";
+    ASSERT_EQ(run("cd '" + dir + "' && HOME='" + dir + "' '" PJOK_BINARY "' --sprog en --titelbillede x.bmp"), 0);
+
+    SDL_Surface *help = SDL_LoadBMP(picture.c_str());
+    SDL_Surface *scores = SDL_LoadBMP((picture + ".2.bmp").c_str());
+    ASSERT_NE(help, nullptr) << SDL_GetError();
+    ASSERT_NE(scores, nullptr) << SDL_GetError();
+    EXPECT_EQ(help->w, 1000);
+    EXPECT_EQ(help->h, 736);
+    EXPECT_EQ(scores->w, 1000);
+    EXPECT_EQ(scores->h, 736);
+    // the second city fades in and the page changes: clearly different pictures
+    EXPECT_GT(difference(help, scores), 2.0);
+    SDL_FreeSurface(help);
+    SDL_FreeSurface(scores);
+    // nothing else is written, and no window was needed
+    EXPECT_EQ(run("test $(ls -A '" + dir + "' | wc -l) -le 3"), 0);
+    EXPECT_EQ(run("rm -rf '" + dir + "'"), 0);
+}
