@@ -518,7 +518,8 @@ static void paint_house(Painter &p, const HouseDef &h, int index, int city) {
     set(cr, scale(wall, 0.7));
     cairo_fill(cr);
 
-    Rgb trim = p.lit(mix(hex(0xfbf8ef), wall, 0.15));
+    static const uint32_t TRIMS[4] = {0xfbf8ef, 0xf7ecd0, 0xe6f0f7, 0xf4f0e0};
+    Rgb trim = p.lit(mix(hex(TRIMS[(index * 5 + city) % 4]), wall, 0.12));
     for (int f = 0; f < h.floors; f++)
         for (int c = 0; c < h.columns; c++) {
             double wx = h.x + 56 * c + 42, wy = 538 - 60 * f;
@@ -559,6 +560,16 @@ static void paint_house(Painter &p, const HouseDef &h, int index, int city) {
     set(cr, scale(cornice, 1.35), 0.8);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
+    if (kind != 0) {  // dentils under the cornice
+        for (double dx = x + 5; dx + 5 < x + w; dx += 10) cairo_rectangle(cr, dx, top + 11, 5, 4);
+        set(cr, scale(cornice, 0.85));
+        cairo_fill(cr);
+    }
+    // a drainpipe down the side away from the light
+    cairo_rectangle(cr, x + w - 9, top + 11, 4, 559 - top);
+    set(cr, scale(wall, 0.72));
+    cairo_fill_preserve(cr);
+    outline(cr, 1.0);
     if (p.style->flags & CITY_SNOW) {
         rounded_rect(cr, x - 5, top - 4, w + 10, 7, 3.5);
         set(cr, mul(hex(0xfbfdff), p.light));
@@ -567,6 +578,66 @@ static void paint_house(Painter &p, const HouseDef &h, int index, int city) {
     }
     cairo_rectangle(cr, x, top + 11, w, 569 - top);
     outline(cr, 2.5);
+}
+
+static void paint_birds(Painter &p) {
+    if (p.night()) return;
+    cairo_t *cr = p.cr;
+    int flocks = 1 + (int)(p.dice.unit() * 2);
+    for (int f = 0; f < flocks; f++) {
+        double fx = p.dice.range(260, 900), fy = p.dice.range(60, 200);
+        int n = 2 + (int)(p.dice.unit() * 3);
+        for (int i = 0; i < n; i++) {
+            double bx = fx + i * 16 + p.dice.range(-4, 4), by = fy + (i % 2) * 8 + p.dice.range(-3, 3);
+            double span = p.dice.range(5, 8);
+            cairo_move_to(cr, bx - span, by - 2);
+            cairo_curve_to(cr, bx - span / 2, by - 5, bx - 1, by - 3, bx, by);
+            cairo_curve_to(cr, bx + 1, by - 3, bx + span / 2, by - 5, bx + span, by - 2);
+            set(cr, mix(OUTLINE, hex(p.sky->mid), 0.25), 0.85);
+            cairo_set_line_width(cr, 1.6);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_stroke(cr);
+        }
+    }
+}
+
+// a red hydrant on the pavement, below the ground-floor sills
+static void paint_hydrant(Painter &p, double cx) {
+    cairo_t *cr = p.cr;
+    rounded_rect(cr, cx - 5, 567, 10, 13, 2);
+    cairo_rectangle(cr, cx - 8, 571, 16, 4);
+    set(cr, p.lit(hex(0xe0322a)));
+    cairo_fill_preserve(cr);
+    outline(cr, 1.4);
+    cairo_arc(cr, cx, 566, 4, M_PI, 2 * M_PI);
+    set(cr, p.lit(hex(0xf2c230)));
+    cairo_fill_preserve(cr);
+    outline(cr, 1.2);
+}
+
+// a street lamp in a gap between two houses
+static void paint_lamp(Painter &p, double cx) {
+    cairo_t *cr = p.cr;
+    cairo_rectangle(cr, cx - 2, 512, 4, 68);
+    set(cr, p.lit(hex(0x3d4a5c)));
+    cairo_fill_preserve(cr);
+    outline(cr, 1.2);
+    if (p.night() || p.style->time == TIME_DUSK) {
+        cairo_pattern_t *g = cairo_pattern_create_radial(cx, 512, 2, cx, 512, 30);
+        cairo_pattern_add_color_stop_rgba(g, 0, 1.0, 0.9, 0.55, 0.55);
+        cairo_pattern_add_color_stop_rgba(g, 1, 1.0, 0.9, 0.55, 0.0);
+        cairo_set_source(cr, g);
+        cairo_arc(cr, cx, 512, 30, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+    }
+    rounded_rect(cr, cx - 6, 502, 12, 11, 3);
+    set(cr, p.night() || p.style->time == TIME_DUSK ? hex(0xffe9a0) : p.lit(hex(0xf4f1e0)));
+    cairo_fill_preserve(cr);
+    outline(cr, 1.4);
+    cairo_rectangle(cr, cx - 7, 500, 14, 3);
+    set(cr, p.lit(hex(0x3d4a5c)));
+    cairo_fill(cr);
 }
 
 static void paint_street(Painter &p) {
@@ -620,17 +691,25 @@ static void paint_city(cairo_t *cr, int city) {
         paint_palm(p, left ? 930 : 16, 110);
         paint_palm(p, left ? 184 : 770, 96);
     }
+    paint_birds(p);
     // greenery in the gaps between houses
+    double gap_left[MAX_HOUSES + 1], gap_right[MAX_HOUSES + 1];
     double prev_right = lv.pad_x < 480 ? 172 : -10;
     for (int i = 0; i <= lv.house_count; i++) {
-        double left_edge = i < lv.house_count ? lv.houses[i].x - 4 : (lv.pad_x < 480 ? 970 : 784);
-        double gap = left_edge - prev_right;
-        if (gap > 22) paint_bush(p, (prev_right + left_edge) / 2, gap - 8 > 60 ? 60 : gap - 8);
+        gap_left[i] = prev_right;
+        gap_right[i] = i < lv.house_count ? lv.houses[i].x - 4 : (lv.pad_x < 480 ? 970 : 784);
+        double gap = gap_right[i] - gap_left[i];
+        if (gap > 22) paint_bush(p, (gap_left[i] + gap_right[i]) / 2, gap - 8 > 60 ? 60 : gap - 8);
         if (i < lv.house_count) prev_right = lv.houses[i].x + 56.0 * lv.houses[i].columns + 32;
     }
     paint_hospital(p, lv.pad_x);
     for (int i = 0; i < lv.house_count; i++) paint_house(p, lv.houses[i], i, city);
     paint_street(p);
+    // lamps in the inner gaps wide enough, a hydrant in front of one house
+    for (int i = 1; i < lv.house_count; i++)
+        if (gap_right[i] - gap_left[i] >= 18 && (i + city) % 2 == 0) paint_lamp(p, (gap_left[i] + gap_right[i]) / 2);
+    const HouseDef &h = lv.houses[city % lv.house_count];
+    paint_hydrant(p, h.x + 56.0 * (h.columns / 2) + 14);
 }
 
 int bake_cities(const std::string &out_dir) {
