@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
+enum { SYNTH_MIX_BLOCK = 256 };
+
 uint32_t audio_device = 0;
 int current_track = -1;
 double samples_per_unit = 0.0;
@@ -15,7 +17,31 @@ float effect_volume = 1.0f;
 MusicVoice music_voices[SYNTH_MUSIC_VOICES];
 EffectSlot effect_slots[SYNTH_EFFECT_SLOTS];
 
-float oscillator_sample(Oscillator *osc)
+// A pitch that holds for a whole note (no glide, no vibrato) gives the same
+// frequency, phase step and noise hold on every sample, so a run works them
+// out once.
+struct SteadyPitch {
+    float freq;
+    double phase_step;
+    int noise_hold;
+};
+
+// The vibrato of a note depends only on its depth and the sample number in
+// the note, so the mixer keeps the factor for the music's depth in a table,
+// filled as far as the longest vibrato note so far has reached.
+enum { SYNTH_VIBRATO_TABLE = 1 << 17 };
+static const float SYNTH_VIBRATO_DEPTH = 0.12f;
+static float vibrato_factors[SYNTH_VIBRATO_TABLE];
+static int vibrato_filled = 0;
+
+static inline float vibrato_factor(int elapsed, float depth)
+{
+    return exp2f(sinf(2.0f * (float)elapsed * 3.14159f * 5.5f / 48000.0f) * depth / 12.0f);
+}
+
+// steady: the pitch holds for the whole run; vibrato: the table, when the
+// note's depth and length fit it
+static inline float synth_sample(Oscillator *osc, const SteadyPitch *steady, const float *vibrato)
 {
     if (!osc->sounding)
         return 0.0f;
@@ -25,9 +51,12 @@ float oscillator_sample(Oscillator *osc)
     }
 
     float t = (float)osc->elapsed / (float)osc->duration;
-    float f = (float)(osc->freq_start + t * (osc->freq_end - osc->freq_start));
-    if (osc->vibrato != 0.0f)
-        f = f * exp2f(sinf(2.0f * (float)osc->elapsed * 3.14159f * 5.5f / 48000.0f) * osc->vibrato / 12.0f);
+    float f = 0.0f;
+    if (!steady) {
+        f = (float)(osc->freq_start + t * (osc->freq_end - osc->freq_start));
+        if (osc->vibrato != 0.0f)
+            f = f * (vibrato ? vibrato[osc->elapsed] : vibrato_factor(osc->elapsed, osc->vibrato));
+    }
 
     float a = osc->vol_start + t * (osc->vol_end - osc->vol_start);
     // every note starts from 0 and fades out, so nothing clicks
@@ -41,7 +70,8 @@ float oscillator_sample(Oscillator *osc)
     if (osc->waveform == WAVE_NOISE) {
         // the frequency only sets how often a new random value is drawn
         osc->noise_count += 1;
-        if (osc->noise_count < (int)(48000.0f / (f + 1.0f))) {
+        int hold = steady ? steady->noise_hold : (int)(48000.0f / (f + 1.0f));
+        if (osc->noise_count < hold) {
             w = osc->noise_value;
         } else {
             osc->noise_count = 0;
@@ -50,8 +80,13 @@ float oscillator_sample(Oscillator *osc)
             osc->noise_value = w;
         }
     } else {
-        double phase = osc->wave_phase + (double)(f / 48000.0f);
-        osc->wave_phase = phase - floor(phase);
+        double phase = osc->wave_phase + (steady ? steady->phase_step : (double)(f / 48000.0f));
+        // the fractional part; a step is less than a period at any pitch we play
+        if (phase >= 1.0 && phase < 2.0)
+            phase -= 1.0;
+        else if (phase >= 2.0 || phase < 0.0)
+            phase -= floor(phase);
+        osc->wave_phase = phase;
         float x = (float)osc->wave_phase;
         if (osc->waveform == WAVE_PULSE)
             w = x < osc->duty ? 1.0f : -1.0f;
@@ -61,6 +96,38 @@ float oscillator_sample(Oscillator *osc)
             w = 2.0f * x - 1.0f;
     }
     return a * w;
+}
+
+float oscillator_sample(Oscillator *osc) { return synth_sample(osc, nullptr, nullptr); }
+
+// Adds run samples to acc with the oscillator held in locals, so its state
+// stays in registers; the same results as one oscillator_sample per sample.
+// A silent oscillator adds nothing (a zero sample cannot change the output).
+static void render_run(Oscillator *osc, float *acc, int run)
+{
+    if (!osc->sounding)
+        return;
+    Oscillator o = *osc;
+    // t·0 = 0, so a pitch without glide is freq_start itself on every sample
+    if (o.freq_start == o.freq_end && o.vibrato == 0.0f && fabs(o.freq_start) < 1e30) {
+        SteadyPitch steady;
+        steady.freq = (float)o.freq_start;
+        steady.phase_step = (double)(steady.freq / 48000.0f);
+        steady.noise_hold = (int)(48000.0f / (steady.freq + 1.0f));
+        for (int i = 0; i < run && o.sounding; i++)
+            acc[i] += synth_sample(&o, &steady, nullptr);
+    } else {
+        const float *vibrato = nullptr;
+        int last = o.elapsed + run;
+        if (o.vibrato == SYNTH_VIBRATO_DEPTH && o.elapsed >= 0 && last <= SYNTH_VIBRATO_TABLE) {
+            for (; vibrato_filled < last; vibrato_filled++)
+                vibrato_factors[vibrato_filled] = vibrato_factor(vibrato_filled, SYNTH_VIBRATO_DEPTH);
+            vibrato = vibrato_factors;
+        }
+        for (int i = 0; i < run && o.sounding; i++)
+            acc[i] += synth_sample(&o, nullptr, vibrato);
+    }
+    *osc = o;
 }
 
 static const int NOTE_SEMITONES[7] = {9, 11, 0, 2, 4, 5, 7};  // a b c d e f g
@@ -163,7 +230,7 @@ void read_next_note(MusicVoice *voice, const VoiceDef *def)
         osc->duty = def->duty;
         osc->vol_start = def->volume;
         osc->vol_end = 0.55f * def->volume;
-        osc->vibrato = length >= 6 ? 0.12f : 0.0f;
+        osc->vibrato = length >= 6 ? SYNTH_VIBRATO_DEPTH : 0.0f;
         return;
     }
 }
@@ -192,41 +259,62 @@ void mix_audio(int16_t *out, int count)
     // nobody else touches the state while we mix: SDL holds the device lock
     // around the callback, and the headless modes run on one thread
     const MusicTrack *track = current_track >= 0 ? &music_tracks[current_track] : nullptr;
+    float music[SYNTH_MIX_BLOCK];
+    float effects[SYNTH_MIX_BLOCK];
 
-    for (int i = 0; i < count; i++) {
-        float music = 0.0f;
+    for (int start = 0; start < count; start += SYNTH_MIX_BLOCK) {
+        int n = count - start < SYNTH_MIX_BLOCK ? count - start : SYNTH_MIX_BLOCK;
+        for (int i = 0; i < n; i++) {
+            music[i] = 0.0f;
+            effects[i] = 0.0f;
+        }
+
         if (track) {
             for (int v = 0; v < SYNTH_MUSIC_VOICES; v++) {
                 MusicVoice *voice = &music_voices[v];
-                voice->countdown -= 1;
-                if (voice->countdown <= 0)
-                    read_next_note(voice, &track->voices[v]);
-                music += oscillator_sample(&voice->osc);
+                const VoiceDef *def = &track->voices[v];
+                for (int i = 0; i < n;) {
+                    voice->countdown -= 1;
+                    if (voice->countdown <= 0)
+                        read_next_note(voice, def);
+                    // this sample and the next countdown - 1 read no note
+                    int run = voice->countdown < n - i ? voice->countdown : n - i;
+                    if (run < 1)
+                        run = 1;
+                    render_run(&voice->osc, music + i, run);
+                    voice->countdown -= run - 1;
+                    i += run;
+                }
             }
         }
 
-        float effects = 0.0f;
         for (int s = 0; s < SYNTH_EFFECT_SLOTS; s++) {
             EffectSlot *slot = &effect_slots[s];
-            if (!slot->effect)
-                continue;
-            effects += oscillator_sample(&slot->osc);
-            slot->countdown -= 1;
-            if (slot->countdown <= 0) {
-                slot->segment += 1;
-                if (slot->segment >= slot->effect->segment_count)
-                    slot->effect = nullptr;
-                else
-                    load_effect_segment(slot);
+            for (int i = 0; i < n && slot->effect;) {
+                int run = slot->countdown < n - i ? slot->countdown : n - i;
+                if (run < 1)
+                    run = 1;
+                render_run(&slot->osc, effects + i, run);
+                slot->countdown -= run;
+                i += run;
+                if (slot->countdown <= 0) {
+                    slot->segment += 1;
+                    if (slot->segment >= slot->effect->segment_count)
+                        slot->effect = nullptr;
+                    else
+                        load_effect_segment(slot);
+                }
             }
         }
 
-        float v = music * music_volume * 0.6f + effects * effect_volume * 0.7f;
-        if (v > 1.0f)
-            v = 1.0f;
-        if (v < -1.0f)
-            v = -1.0f;
-        out[i] = (int16_t)(int)(v * 30000.0f);
+        for (int i = 0; i < n; i++) {
+            float v = music[i] * music_volume * 0.6f + effects[i] * effect_volume * 0.7f;
+            if (v > 1.0f)
+                v = 1.0f;
+            if (v < -1.0f)
+                v = -1.0f;
+            out[start + i] = (int16_t)(int)(v * 30000.0f);
+        }
     }
 }
 

@@ -1,0 +1,493 @@
+// The synthesiser: oscillator envelope and waveforms, the note reader and
+// the mixer, including the mixer's run-at-a-time fast paths against a plain
+// one-sample-at-a-time mix.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "audio/audio.h"
+#include "audio/synth.h"
+
+namespace {
+
+const double SAMPLES_PER_UNIT_120 = 2880000.0 / 120 * 0.25;
+
+void reset_audio_state()
+{
+    memset(music_voices, 0, sizeof(music_voices));
+    memset(effect_slots, 0, sizeof(effect_slots));
+    current_track = -1;
+    samples_per_unit = 0.0;
+    music_volume = 0.8f;
+    effect_volume = 1.0f;
+}
+
+class AudioSynth : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        reset_audio_state();
+        samples_per_unit = SAMPLES_PER_UNIT_120;
+    }
+    void TearDown() override { reset_audio_state(); }
+
+    // one music voice as the mixer steps it: count down, read, sample
+    static float step_voice(MusicVoice *voice, const VoiceDef *def)
+    {
+        voice->countdown -= 1;
+        if (voice->countdown <= 0)
+            read_next_note(voice, def);
+        return oscillator_sample(&voice->osc);
+    }
+
+    static std::vector<float> play_note(const VoiceDef &def, int samples)
+    {
+        MusicVoice voice = {};
+        read_next_note(&voice, &def);
+        std::vector<float> out(samples);
+        for (int i = 0; i < samples; i++)
+            out[i] = oscillator_sample(&voice.osc);
+        return out;
+    }
+};
+
+TEST_F(AudioSynth, LengthOneNoteAt120BpmHasAttackRampAndRelease)
+{
+    // a duty above 1 keeps the pulse at +1, so the samples are the envelope
+    VoiceDef def = {WAVE_PULSE, 2.0f, 0.5f, "a4 "};
+    MusicVoice voice = {};
+    read_next_note(&voice, &def);
+    ASSERT_EQ(voice.countdown, 6000);
+    ASSERT_EQ(voice.osc.duration, 6000);
+
+    std::vector<float> s(6001);
+    for (int i = 0; i < 6001; i++)
+        s[i] = oscillator_sample(&voice.osc);
+
+    // without attack and release the volume falls linearly to 0.55 of itself
+    auto ramp = [](int e) { return 0.5 - 0.5 * 0.45 * e / 6000.0; };
+    EXPECT_EQ(s[0], 0.0f);
+    EXPECT_NEAR(s[1], ramp(1) / 96, 1e-6);
+    EXPECT_NEAR(s[48], ramp(48) * 48 / 96, 1e-6);
+    EXPECT_NEAR(s[95], ramp(95) * 95 / 96, 1e-6);
+    EXPECT_NEAR(s[96], ramp(96), 1e-6);
+    EXPECT_NEAR(s[3000], ramp(3000), 1e-6);
+    EXPECT_NEAR(s[5760], ramp(5760), 1e-6);
+    EXPECT_NEAR(s[5880], ramp(5880) * 120 / 240, 1e-6);
+    EXPECT_NEAR(s[5999], ramp(5999) / 240, 1e-6);
+    EXPECT_EQ(s[6000], 0.0f);
+    EXPECT_EQ(voice.osc.sounding, 0);
+
+    // bit for bit in single precision, each product and quotient in turn
+    auto exact = [](int e) {
+        float t = (float)e / 6000.0f;
+        float a = 0.5f + t * (0.55f * 0.5f - 0.5f);
+        if (e < 96)
+            a = a * (float)e / 96.0f;
+        if (6000 - e < 240)
+            a = a * (float)(6000 - e) / 240.0f;
+        return a;
+    };
+    for (int e : {1, 7, 48, 95, 96, 3001, 5761, 5880, 5999})
+        EXPECT_EQ(s[e], exact(e)) << e;
+
+    for (int i = 1; i < 96; i++)
+        EXPECT_GT(s[i], s[i - 1]) << "attack at " << i;
+    for (int i = 97; i < 6000; i++)
+        EXPECT_LT(s[i], s[i - 1]) << "ramp or release at " << i;
+}
+
+TEST_F(AudioSynth, PulseA4WithQuarterDutyIs440HzAndHighForAQuarter)
+{
+    VoiceDef def = {WAVE_PULSE, 0.25f, 0.2f, "a4/5 "};
+    std::vector<float> s = play_note(def, 30000);
+
+    // the phase moves before the first sample: 440/48000 per sample
+    for (int i = 1; i <= 26; i++)
+        EXPECT_GT(s[i], 0.0f) << i;
+    for (int i = 27; i <= 108; i++)
+        EXPECT_LT(s[i], 0.0f) << i;
+    EXPECT_GT(s[109], 0.0f);
+
+    int high = 0, rises = 0;
+    const int from = 96, to = 29760;
+    for (int i = from; i < to; i++) {
+        high += s[i] > 0.0f;
+        rises += s[i] > 0.0f && s[i - 1] < 0.0f;
+    }
+    EXPECT_NEAR((double)high / (to - from), 0.25, 0.005);
+    double periods = (to - from) * 440.0 / 48000.0;
+    EXPECT_NEAR(rises, periods, 1.0);
+}
+
+TEST_F(AudioSynth, WaveformsOverOnePeriod)
+{
+    // 375 Hz: exactly 128 samples a period, so the phase lands on k/128
+    struct Case {
+        int waveform;
+        float at_quarter, at_half, at_three_quarters;
+    } cases[] = {
+        {WAVE_PULSE, 1.0f, 1.0f, -1.0f},     // duty 0.6
+        {WAVE_TRIANGLE, 0.0f, 1.0f, 0.0f},   // 4x - 1, then 3 - 4x
+        {WAVE_SAW, -0.5f, 0.0f, 0.5f},       // 2x - 1
+        {7, -0.5f, 0.0f, 0.5f},              // any other value is a saw
+    };
+    for (const Case &c : cases) {
+        Oscillator osc = {};
+        osc.sounding = 1;
+        osc.waveform = c.waveform;
+        osc.freq_start = osc.freq_end = 375.0;
+        osc.duty = 0.6f;
+        osc.vol_start = osc.vol_end = 1.0f;
+        osc.duration = 100000;
+        osc.elapsed = 1000;  // past the attack
+        std::vector<float> s(129);
+        for (int i = 0; i < 129; i++)
+            s[i] = oscillator_sample(&osc);
+        // sample i sits at phase (i + 1) / 128
+        EXPECT_NEAR(s[31], c.at_quarter, 1e-5) << c.waveform;
+        EXPECT_NEAR(s[63], c.at_half, 1e-5) << c.waveform;
+        EXPECT_NEAR(s[95], c.at_three_quarters, 1e-5) << c.waveform;
+    }
+}
+
+TEST_F(AudioSynth, VibratoStartsAtSixUnits)
+{
+    VoiceDef short_def = {WAVE_TRIANGLE, 0.5f, 0.4f, "a4/5 "};
+    VoiceDef long_def = {WAVE_TRIANGLE, 0.5f, 0.4f, "a4/6 "};
+    MusicVoice plain = {}, wobbly = {};
+    read_next_note(&plain, &short_def);
+    read_next_note(&wobbly, &long_def);
+    EXPECT_EQ(plain.osc.vibrato, 0.0f);
+    EXPECT_EQ(wobbly.osc.vibrato, 0.12f);
+
+    // 5.5 Hz at 0.12 semitones: the first half period of the wobble runs
+    // sharp and leaves the phase about 0.18 of a cycle ahead; a whole period
+    // brings it back level
+    auto lead = [&]() {
+        double d = wobbly.osc.wave_phase - plain.osc.wave_phase;
+        return d - floor(d + 0.5);
+    };
+    for (int i = 0; i < 4364; i++) {
+        oscillator_sample(&plain.osc);
+        oscillator_sample(&wobbly.osc);
+    }
+    EXPECT_NEAR(lead(), 0.1765, 0.01);
+    for (int i = 4364; i < 8727; i++) {
+        oscillator_sample(&plain.osc);
+        oscillator_sample(&wobbly.osc);
+    }
+    EXPECT_NEAR(lead(), 0.0, 0.01);
+}
+
+TEST_F(AudioSynth, RestSilencesTheVoiceAndKeepsThePhase)
+{
+    VoiceDef def = {WAVE_PULSE, 0.5f, 0.2f, "a4/1 r/2 c5/1 "};
+    MusicVoice voice = {};
+    for (int i = 0; i < 6000; i++)
+        step_voice(&voice, &def);
+    double phase_after_a4 = voice.osc.wave_phase;
+    ASSERT_GT(phase_after_a4, 0.0);
+
+    for (int i = 6000; i < 18000; i++) {
+        EXPECT_EQ(step_voice(&voice, &def), 0.0f) << i;
+        EXPECT_EQ(voice.osc.wave_phase, phase_after_a4) << i;
+    }
+    EXPECT_EQ(step_voice(&voice, &def), 0.0f);  // c5 starts from zero volume
+    EXPECT_NEAR(voice.osc.freq_start, 523.2511, 1e-3);
+    double expected = phase_after_a4 + (double)((float)voice.osc.freq_start / 48000.0f);
+    EXPECT_EQ(voice.osc.wave_phase, expected - floor(expected));
+}
+
+TEST_F(AudioSynth, DrumTokens)
+{
+    struct Case {
+        const char *text;
+        int duration;
+        double freq_start, freq_end;
+        float vol_start;
+    } cases[] = {
+        {"k/4 ", 5760, 220.0, 40.0, 1.6f * 0.2f},
+        {"s/4 ", 4800, 3000.0, 1500.0, 1.1f * 0.2f},
+        {"h/4 ", 1680, 9000.0, 9000.0, 0.45f * 0.2f},
+        {"x/4 ", 1680, 9000.0, 9000.0, 0.45f * 0.2f},
+        {"K/4 ", 1680, 9000.0, 9000.0, 0.45f * 0.2f},
+    };
+    for (const Case &c : cases) {
+        VoiceDef def = {WAVE_NOISE, 0.0f, 0.2f, c.text};
+        MusicVoice voice = {};
+        voice.osc.noise_seed = 777;
+        read_next_note(&voice, &def);
+        EXPECT_EQ(voice.countdown, 24000) << c.text;  // the token's length
+        EXPECT_EQ(voice.osc.duration, c.duration) << c.text;
+        EXPECT_EQ(voice.osc.freq_start, c.freq_start) << c.text;
+        EXPECT_EQ(voice.osc.freq_end, c.freq_end) << c.text;
+        EXPECT_EQ(voice.osc.vol_start, c.vol_start) << c.text;
+        EXPECT_EQ(voice.osc.vol_end, 0.0f) << c.text;
+        EXPECT_EQ(voice.osc.waveform, WAVE_NOISE) << c.text;
+        EXPECT_EQ(voice.osc.noise_seed, 777u) << c.text;
+        EXPECT_EQ(voice.osc.sounding, 1) << c.text;
+    }
+
+    // a rest is a rest in a drum voice too
+    VoiceDef def = {WAVE_NOISE, 0.0f, 0.2f, "r/4 "};
+    MusicVoice voice = {};
+    voice.osc.sounding = 1;
+    read_next_note(&voice, &def);
+    EXPECT_EQ(voice.osc.sounding, 0);
+    EXPECT_EQ(voice.countdown, 24000);
+}
+
+TEST_F(AudioSynth, HiHatNoiseHoldsEachValueFiveSamples)
+{
+    VoiceDef def = {WAVE_NOISE, 0.0f, 0.2f, "h/4 "};
+    MusicVoice voice = {};
+    voice.osc.noise_seed = 12348;
+    read_next_note(&voice, &def);
+    for (int i = 0; i < 100; i++)
+        oscillator_sample(&voice.osc);
+    // truncate(48000 / 9001) = 5
+    uint32_t seed = voice.osc.noise_seed;
+    float held = voice.osc.noise_value;
+    int changes = 0;
+    for (int i = 0; i < 1000; i++) {
+        oscillator_sample(&voice.osc);
+        if (voice.osc.noise_seed != seed) {
+            changes++;
+            seed = voice.osc.noise_seed;
+            EXPECT_GE(voice.osc.noise_value, -1.0f);
+            EXPECT_LT(voice.osc.noise_value, 1.0f);
+            held = voice.osc.noise_value;
+        }
+        EXPECT_EQ(voice.osc.noise_value, held);
+    }
+    EXPECT_EQ(changes, 200);
+}
+
+TEST_F(AudioSynth, NoteTokens)
+{
+    struct Case {
+        const char *text;
+        double freq;
+        int countdown;
+    } cases[] = {
+        {"a4 ", 440.0, 6000},
+        {"c4 ", 261.6256, 6000},
+        {"bb4/2 ", 466.1638, 12000},
+        {"d#6/1 ", 1244.5079, 6000},
+        {"a#4/3 ", 466.1638, 18000},
+        {"G2/4 ", 97.9989, 24000},
+        {"eb ", 20.6017, 6000},    // no digit after the b: e natural, octave 0
+        {"bb ", 30.8677, 6000},    // b0
+        {"c# ", 17.3239, 6000},    // no digits: octave 0
+        {"c-1 ", 8.1758, 6000},    // octaves are read as strtol reads them
+        {"e+5 ", 659.2551, 6000},
+        {"a4/ ", 440.0, 0},        // '/' without digits: length 0
+        {"a4/x3 ", 440.0, 0},
+        {"a4/12abc ", 440.0, 72000},
+    };
+    for (const Case &c : cases) {
+        VoiceDef def = {WAVE_PULSE, 0.25f, 0.2f, c.text};
+        MusicVoice voice = {};
+        read_next_note(&voice, &def);
+        EXPECT_NEAR(voice.osc.freq_start, c.freq, 1e-3) << c.text;
+        EXPECT_EQ(voice.osc.freq_end, voice.osc.freq_start) << c.text;
+        EXPECT_EQ(voice.countdown, c.countdown) << c.text;
+        EXPECT_EQ(voice.osc.duration, c.countdown) << c.text;
+        EXPECT_EQ(voice.osc.vol_start, 0.2f) << c.text;
+        EXPECT_EQ(voice.osc.vol_end, 0.55f * 0.2f) << c.text;
+        EXPECT_EQ(voice.osc.duty, 0.25f) << c.text;
+    }
+}
+
+TEST_F(AudioSynth, NonNoteTokensAreSkippedInTheSameRead)
+{
+    VoiceDef def = {WAVE_TRIANGLE, 0.5f, 0.4f, "h/4 x R/2 c4/2 "};
+    MusicVoice voice = {};
+    read_next_note(&voice, &def);
+    EXPECT_NEAR(voice.osc.freq_start, 261.6256, 1e-3);
+    EXPECT_EQ(voice.countdown, 12000);
+    EXPECT_EQ(voice.osc.sounding, 1);
+    EXPECT_EQ(voice.cursor, (int)strlen("h/4 x R/2 c4/2"));
+}
+
+TEST_F(AudioSynth, OverlongTokensAreCutAfterFifteenCharacters)
+{
+    // "c4/1xxxxxxxxxxx" is fifteen characters; "d5/2" is the next token
+    VoiceDef def = {WAVE_PULSE, 0.25f, 0.2f, "c4/1xxxxxxxxxxxd5/2 a4/2xxxxxxxxxxxxxxx e4 "};
+    MusicVoice voice = {};
+    const double expected[][2] = {{261.6256, 6000}, {587.3295, 12000}, {440.0, 12000}, {329.6276, 6000}};
+    for (const auto &e : expected) {
+        read_next_note(&voice, &def);
+        EXPECT_NEAR(voice.osc.freq_start, e[0], 1e-3);
+        EXPECT_EQ(voice.countdown, (int)e[1]);
+    }
+}
+
+TEST_F(AudioSynth, TextLoopsAndEmptyTextWaitsForever)
+{
+    VoiceDef def = {WAVE_PULSE, 0.25f, 0.2f, "c4 d4 "};
+    MusicVoice voice = {};
+    const double expected[] = {261.6256, 293.6648, 261.6256, 293.6648};
+    for (double f : expected) {
+        read_next_note(&voice, &def);
+        EXPECT_NEAR(voice.osc.freq_start, f, 1e-3);
+    }
+
+    for (const char *text : {"", "   ", "h x y "}) {
+        VoiceDef empty = {WAVE_PULSE, 0.25f, 0.2f, text};
+        MusicVoice idle = {};
+        idle.osc.sounding = 1;
+        idle.osc.freq_start = 123.0;
+        read_next_note(&idle, &empty);
+        EXPECT_EQ(idle.countdown, 1073741824) << '"' << text << '"';
+        EXPECT_EQ(idle.osc.sounding, 1) << '"' << text << '"';
+        EXPECT_EQ(idle.osc.freq_start, 123.0) << '"' << text << '"';
+    }
+}
+
+TEST_F(AudioSynth, MixWithoutMusicOrEffectsWritesZeros)
+{
+    std::vector<int16_t> out(3000, 0x5555);
+    mix_audio(out.data(), 0);
+    mix_audio(out.data(), -5);
+    for (int16_t v : out)
+        ASSERT_EQ(v, 0x5555);
+    mix_audio(out.data(), 2999);
+    for (int i = 0; i < 2999; i++)
+        ASSERT_EQ(out[i], 0) << i;
+    EXPECT_EQ(out[2999], 0x5555);
+}
+
+TEST_F(AudioSynth, OutputClipsAtThirtyThousand)
+{
+    // a duty above 1 holds the pulse at +1, below 0 at -1
+    static const EffectDef loud_up = {1, {{WAVE_PULSE, 440.0f, 440.0f, 100.0f, 4.0f, 2.0f}}};
+    static const EffectDef loud_down = {1, {{WAVE_PULSE, 440.0f, 440.0f, 100.0f, 4.0f, -1.0f}}};
+    struct Case {
+        const EffectDef *effect;
+        int16_t level;
+    } cases[] = {{&loud_up, 30000}, {&loud_down, -30000}};
+    for (const Case &c : cases) {
+        reset_audio_state();
+        effect_slots[0].effect = c.effect;
+        load_effect_segment(&effect_slots[0]);
+        std::vector<int16_t> out(4800);
+        mix_audio(out.data(), 4800);
+        EXPECT_EQ(out[0], 0);
+        EXPECT_NE(out[1], c.level);  // still in the attack
+        for (int i = 96; i < 4500; i++)
+            ASSERT_EQ(out[i], c.level) << i;
+        EXPECT_EQ(effect_slots[0].effect, nullptr);
+    }
+}
+
+// The plain mix, one sample of one oscillator at a time in the order the
+// mixer is defined by; the real mixer works in runs and must match it bit
+// for bit.
+void reference_mix(int16_t *out, int count)
+{
+    for (int i = 0; i < count; i++) {
+        float music = 0.0f;
+        if (current_track >= 0) {
+            for (int v = 0; v < SYNTH_MUSIC_VOICES; v++) {
+                MusicVoice *voice = &music_voices[v];
+                voice->countdown -= 1;
+                if (voice->countdown <= 0)
+                    read_next_note(voice, &music_tracks[current_track].voices[v]);
+                music += oscillator_sample(&voice->osc);
+            }
+        }
+        float effects = 0.0f;
+        for (int s = 0; s < SYNTH_EFFECT_SLOTS; s++) {
+            EffectSlot *slot = &effect_slots[s];
+            if (!slot->effect)
+                continue;
+            effects += oscillator_sample(&slot->osc);
+            slot->countdown -= 1;
+            if (slot->countdown <= 0) {
+                slot->segment += 1;
+                if (slot->segment >= slot->effect->segment_count)
+                    slot->effect = nullptr;
+                else
+                    load_effect_segment(slot);
+            }
+        }
+        float v = music * music_volume * 0.6f + effects * effect_volume * 0.7f;
+        v = v > 1.0f ? 1.0f : v < -1.0f ? -1.0f : v;
+        out[i] = (int16_t)(int)(v * 30000.0f);
+    }
+}
+
+bool same_oscillator(const Oscillator &a, const Oscillator &b)
+{
+    return a.sounding == b.sounding && a.waveform == b.waveform && a.wave_phase == b.wave_phase &&
+           a.freq_start == b.freq_start && a.freq_end == b.freq_end && a.duty == b.duty &&
+           a.vol_start == b.vol_start && a.vol_end == b.vol_end && a.duration == b.duration &&
+           a.elapsed == b.elapsed && a.noise_seed == b.noise_seed && a.noise_value == b.noise_value &&
+           a.noise_count == b.noise_count && a.vibrato == b.vibrato;
+}
+
+struct AudioSnapshot {
+    MusicVoice voices[SYNTH_MUSIC_VOICES];
+    EffectSlot slots[SYNTH_EFFECT_SLOTS];
+};
+
+void save_state(AudioSnapshot *s)
+{
+    memcpy(s->voices, music_voices, sizeof(music_voices));
+    memcpy(s->slots, effect_slots, sizeof(effect_slots));
+}
+
+void load_state(const AudioSnapshot &s)
+{
+    memcpy(music_voices, s.voices, sizeof(music_voices));
+    memcpy(effect_slots, s.slots, sizeof(effect_slots));
+}
+
+TEST_F(AudioSynth, MixMatchesThePlainSampleBySampleMix)
+{
+    // odd buffer sizes put run and block edges everywhere; the effects
+    // include glides, steady tones, noise and steals
+    const int sizes[] = {1, 7, 255, 256, 257, 1000, 4096};
+    const int effects[] = {3, 11, 10, 2, 4, 1, 0, 5, 6, 7, 8, 9};
+    std::vector<int16_t> fast(4096), plain(4096);
+    for (int track = 0; track < 5; track++) {
+        reset_audio_state();
+        play_music(track);
+        set_volumes(track == 2 ? 0 : 80, 100);
+        AudioSnapshot snap;
+        int64_t mixed = 0;
+        for (int round = 0; round < 160; round++) {
+            if (round % 3 == 0)
+                play_sound(effects[(round / 3 + track) % 12]);
+            int n = sizes[(round + track) % 7];
+            save_state(&snap);
+            reference_mix(plain.data(), n);
+            AudioSnapshot after_plain;
+            save_state(&after_plain);
+            load_state(snap);
+            mix_audio(fast.data(), n);
+            for (int i = 0; i < n; i++)
+                ASSERT_EQ(fast[i], plain[i]) << "track " << track << " sample " << mixed + i;
+            for (int v = 0; v < SYNTH_MUSIC_VOICES; v++) {
+                ASSERT_TRUE(same_oscillator(music_voices[v].osc, after_plain.voices[v].osc)) << v;
+                ASSERT_EQ(music_voices[v].countdown, after_plain.voices[v].countdown) << v;
+                ASSERT_EQ(music_voices[v].cursor, after_plain.voices[v].cursor) << v;
+            }
+            for (int s = 0; s < SYNTH_EFFECT_SLOTS; s++) {
+                ASSERT_EQ(effect_slots[s].effect, after_plain.slots[s].effect) << s;
+                if (!effect_slots[s].effect)
+                    continue;
+                ASSERT_TRUE(same_oscillator(effect_slots[s].osc, after_plain.slots[s].osc)) << s;
+                ASSERT_EQ(effect_slots[s].countdown, after_plain.slots[s].countdown) << s;
+                ASSERT_EQ(effect_slots[s].segment, after_plain.slots[s].segment) << s;
+            }
+            mixed += n;
+        }
+    }
+}
+
+}  // namespace
