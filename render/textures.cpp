@@ -58,15 +58,24 @@ SDL_Texture *texture_from_image(const unsigned char *bytes, int32_t length) {
     return texture_from_decoded(&d);
 }
 
-enum { FIXED_IMAGES = 5 };
+enum { FIXED_IMAGES = 5, FIXED_TEXTURES = 6 };
+
+// an empty texture of the size the image's header gives; none if unreadable
+static SDL_Texture *texture_for_header(const unsigned char *bytes, int32_t length) {
+    int w, h, channels;
+    if (!stbi_info_from_memory(bytes, length, &w, &h, &channels)) return nullptr;
+    return texture_from_pixels(nullptr, w, h);
+}
 
 void create_textures(SDL_Renderer *r) {
     renderer = r;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
 
-    // The decodes run side by side, so start-up costs about as much as the
-    // largest one; the textures are still made here, in their fixed order.
-    // The atlas is decoded once and uploaded into both of its textures.
+    // The decodes run side by side on worker threads; the textures are made
+    // here, in their fixed order, empty at first, so that their memory is
+    // ready while the decoders work, and filled as each image arrives.
+    // Start-up then costs about as much as the largest decode. The atlas is
+    // decoded once and uploaded into both of its textures.
     DecodedImage images[FIXED_IMAGES] = {
         {SPRITE_ATLAS_PNG, SPRITE_ATLAS_PNG_LENGTH, nullptr, 0, 0, nullptr},
         {TITLE_ART_PNG, TITLE_ART_PNG_LENGTH, nullptr, 0, 0, nullptr},
@@ -75,24 +84,37 @@ void create_textures(SDL_Renderer *r) {
         {LARGE_GLYPHS_PNG, LARGE_GLYPHS_PNG_LENGTH, nullptr, 0, 0, nullptr},
     };
     std::thread workers[FIXED_IMAGES];
-    for (int i = 0; i < FIXED_IMAGES; i++) workers[i] = std::thread(decode_image, &images[i]);
+    for (int i = FIXED_IMAGES - 1; i >= 0; i--) workers[i] = std::thread(decode_image, &images[i]);
 
-    workers[0].join();
-    if (images[0].pixels) {
-        sprite_atlas = texture_from_pixels(images[0].pixels, images[0].w, images[0].h);
-        glow_atlas = texture_from_pixels(images[0].pixels, images[0].w, images[0].h);
-        if (glow_atlas) SDL_SetTextureBlendMode(glow_atlas, SDL_BLENDMODE_ADD);
-        stbi_image_free(images[0].pixels);
-    } else {
-        // logged once for each texture the image would have made
-        SDL_Log("Kunne ikke læse indlejret billede: %s", images[0].failure ? images[0].failure : "?");
-        SDL_Log("Kunne ikke læse indlejret billede: %s", images[0].failure ? images[0].failure : "?");
+    SDL_Texture **textures[FIXED_TEXTURES] = {&sprite_atlas, &glow_atlas, &title_art_texture,
+                                              &art_texture, &small_glyph_texture, &large_glyph_texture};
+    static const int SOURCE[FIXED_TEXTURES] = {0, 0, 1, 2, 3, 4};
+    for (int t = 0; t < FIXED_TEXTURES; t++) {
+        *textures[t] = texture_for_header(images[SOURCE[t]].bytes, images[SOURCE[t]].length);
     }
-    SDL_Texture **targets[FIXED_IMAGES] = {nullptr, &title_art_texture, &art_texture, &small_glyph_texture,
-                                           &large_glyph_texture};
-    for (int i = 1; i < FIXED_IMAGES; i++) {
-        workers[i].join();
-        *targets[i] = texture_from_decoded(&images[i]);
+    if (glow_atlas) SDL_SetTextureBlendMode(glow_atlas, SDL_BLENDMODE_ADD);
+
+    for (int t = 0; t < FIXED_TEXTURES; t++) {
+        DecodedImage &d = images[SOURCE[t]];
+        if (t == 0 || SOURCE[t] != SOURCE[t - 1]) workers[SOURCE[t]].join();
+        SDL_Texture *&tex = *textures[t];
+        int w = 0, h = 0;
+        if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
+        if (!d.pixels) {
+            SDL_Log("Kunne ikke læse indlejret billede: %s", d.failure ? d.failure : "?");
+            if (tex) SDL_DestroyTexture(tex);
+            tex = nullptr;
+        } else if (tex && w == d.w && h == d.h) {
+            SDL_UpdateTexture(tex, nullptr, d.pixels, d.w * 4);
+        } else {
+            if (tex) SDL_DestroyTexture(tex);
+            tex = texture_from_pixels(d.pixels, d.w, d.h);
+            if (tex && t == 1) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
+        }
+        if (t == FIXED_TEXTURES - 1 || SOURCE[t + 1] != SOURCE[t]) {
+            stbi_image_free(d.pixels);
+            d.pixels = nullptr;
+        }
     }
 
     static const unsigned char WHITE[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
