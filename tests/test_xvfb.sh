@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# Plays the real game in a virtual X server.
+#   test_xvfb.sh GAME_BINARY screens     title, Enter, pause, Escape twice, window name properties
+#   test_xvfb.sh GAME_BINARY highscore   a game to its end, a typed name, the new row in rekorder.txt
+# Exits 77 (skipped) when Xvfb or the X tools are missing.
+set -u
+
+game_binary=$1
+scenario=$2
+
+for tool in Xvfb xdotool xwd xprop convert; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIPPED: $tool is not installed (apt-get install xvfb xdotool x11-apps x11-utils imagemagick)"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d /tmp/pjok-xvfb-XXXXXX)
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  [ -f "$work/game.log" ] && sed 's/^/  game: /' "$work/game.log" | tail -20
+  if [ -f "$work/shot.png" ]; then
+    mkdir -p "${PJOK_TEST_OUT:-/tmp}" && cp "$work/shot.png" "${PJOK_TEST_OUT:-/tmp}/pjok-xvfb-$scenario-failed.png"
+    echo "  last screenshot: ${PJOK_TEST_OUT:-/tmp}/pjok-xvfb-$scenario-failed.png"
+  fi
+  exit 1
+}
+
+# Xvfb chooses a free display itself and writes its number to fd 3
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+export HOME="$work/home"
+mkdir -p "$HOME/.local/share/pjokflyv"
+export SDL_AUDIODRIVER=dummy
+# no vertical blank to wait for in Xvfb: let the game pace itself
+export SDL_RENDER_VSYNC=0
+# The GL driver is unloaded before a sanitizer build's leak check, so what it
+# keeps cannot be told apart; the unit tests check the game's own code for leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+unset SDL_VIDEODRIVER
+
+start_game() {
+  "$game_binary" --sprog en "$@" >"$work/game.log" 2>&1 &
+  game_pid=$!
+  window=""
+  WIDTH=0
+  # SDL may open and close a helper window first: wait for the game's own
+  for _ in $(seq 300); do
+    window=$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | tail -n1)
+    if [ -n "$window" ]; then
+      geometry=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null) && eval "$geometry"
+      [ "$WIDTH" -eq 1000 ] && break
+    fi
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared"
+    sleep 0.1
+  done
+  [ "$WIDTH" -eq 1000 ] || fail "no 1000 x 736 window"
+  # keys go to the window under the pointer
+  xdotool mousemove $((X + 500)) $((Y + 360))
+}
+
+shot() {
+  xwd -silent -root | convert xwd:- -crop "1000x736+$X+$Y" +repage "$work/shot.png" 2>/dev/null
+}
+
+# mean brightness 0..1 of a region: WxH+X+Y of the logical screen
+mean() {
+  convert "$work/shot.png" -crop "$1" -format "%[fx:mean]" info: 2>/dev/null
+}
+
+# the left margin is city on the title screen and black in a game
+title_shown() { shot && awk -v m="$(mean 10x200+0+400)" 'BEGIN { exit !(m > 0.15) }'; }
+game_shown() { shot && awk -v m="$(mean 10x200+0+400)" -v b="$(mean 10x3+0+300)" 'BEGIN { exit !(m < 0.12 && b < 0.25) }'; }
+# the pause card's gold edge crosses the margin at y 300
+pause_shown() { shot && awk -v m="$(mean 10x200+0+400)" -v b="$(mean 10x3+0+300)" 'BEGIN { exit !(m < 0.12 && b > 0.3) }'; }
+
+wait_for() {
+  local what=$1
+  for _ in $(seq 150); do
+    "$what" && return 0
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for $what"
+    sleep 0.1
+  done
+  fail "timed out waiting for $what"
+}
+
+wait_exit() {
+  for _ in $(seq 150); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$game_pid" 2>/dev/null && fail "the game did not quit"
+  wait "$game_pid"
+  local status=$?
+  game_pid=""
+  [ "$status" -eq 0 ] || fail "exit status $status"
+}
+
+property() {
+  xprop -id "$window" "$1" 2>/dev/null | sed -n 's/^[^=]*= "\(.*\)"$/\1/p'
+}
+
+case "$scenario" in
+  screens)
+    start_game
+    wait_for title_shown
+    cp "$work/shot.png" "$work/title.png"
+
+    name=$(property _NET_WM_NAME)
+    icon=$(property WM_ICON_NAME)
+    case "$name" in
+      *"•"*) ;;
+      *) fail "_NET_WM_NAME is '$name', not the long title" ;;
+    esac
+    [ "$icon" = "Pjokflyv" ] || fail "WM_ICON_NAME is '$icon'"
+    [ "$(property _NET_WM_ICON_NAME)" = "Pjokflyv" ] || fail "_NET_WM_ICON_NAME is '$(property _NET_WM_ICON_NAME)'"
+    xprop -id "$window" WM_NAME | grep -q UTF8_STRING || fail "WM_NAME is not UTF-8"
+
+    xdotool key Return
+    wait_for game_shown
+    xdotool key p
+    wait_for pause_shown
+    xdotool key p
+    wait_for game_shown
+    xdotool key Escape
+    wait_for title_shown
+    xdotool key Escape
+    wait_exit
+    ;;
+
+  highscore)
+    rows="$HOME/.local/share/pjokflyv/rekorder.txt"
+    for i in 1 2 3 4 5 6 7 8 9 10; do echo "-$i 1 Row$i"; done >"$rows"
+    # the last city, won at once: the finale follows within seconds
+    REDNING_SLUT=1 start_game --bane 50
+    wait_for title_shown
+    xdotool key Return
+    wait_for game_shown
+    # Enter dismisses the finale once it may be; the next round types the name
+    done_writing=""
+    for _ in $(seq 120); do
+      xdotool type --delay 20 "Ada"
+      xdotool key Return
+      sleep 0.25
+      if grep -q " 50 Ada$" "$rows"; then
+        done_writing=1
+        break
+      fi
+      kill -0 "$game_pid" 2>/dev/null || fail "the game ended"
+    done
+    [ -n "$done_writing" ] || fail "no new row: $(cat "$rows")"
+    [ "$(wc -l <"$rows")" -eq 10 ] || fail "the table has $(wc -l <"$rows") rows"
+    head -n1 "$rows" | grep -Eq '^[0-9]+ 50 Ada$' || fail "first row: $(head -n1 "$rows")"
+    [ "$(sed -n 2p "$rows")" = "-1 1 Row1" ] || fail "second row: $(sed -n 2p "$rows")"
+    grep -q Row10 "$rows" && fail "the old tenth row is still there"
+    ls "$HOME/.local/share/pjokflyv" | grep -q tmp && fail "a temporary file was left"
+    # the typed rounds may have started another game: leave it, then quit
+    for _ in 1 2 3; do
+      kill -0 "$game_pid" 2>/dev/null || break
+      xdotool key Escape
+      sleep 0.4
+    done
+    wait_exit
+    ;;
+
+  *)
+    echo "unknown scenario $scenario"
+    exit 2
+    ;;
+esac
+
+echo "PASS: $scenario"
+exit 0
