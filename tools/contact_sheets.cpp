@@ -73,7 +73,8 @@ static void atlas_sheet(void) {
     clear(40, 40, 48);
     checkerboard(0, 0, SPRITE_ATLAS_W, SPRITE_ATLAS_H, 16);
     SDL_SetTextureAlphaMod(sprite_atlas, 255);
-    SDL_RenderCopy(renderer, sprite_atlas, nullptr, nullptr);
+    SDL_Rect whole = {0, 0, SPRITE_ATLAS_W, SPRITE_ATLAS_H};
+    SDL_RenderCopy(renderer, sprite_atlas, nullptr, &whole);
     for (int s = 0; s < SPRITE_COUNT; s++) {
         const SpriteRect &r = SPRITE_RECTS[s];
         SDL_SetRenderDrawColor(renderer, 255, 0, 160, 255);
