@@ -1,0 +1,127 @@
+// bake_lang.h -- the language bake: every language's strings shaped and
+// rasterised into its piece atlas, its title logo, and the generated tables
+// that cut the strings into pieces and placeholders.
+//
+//   pjok_bake_lang LANG_DIR OUT_DIR FONT...   one FONT per FONT_* role, in order
+//
+// Reads LANG_DIR/<code>.txt for the 32 codes (lines "<id> = <text>", '#'
+// comments and blank lines ignored) and writes into OUT_DIR:
+//   atlas_<code>.png      grey + alpha, 4096 wide: the pieces of every string
+//   logo_<code>.png       RGBA, 208 high: string 2 as the coloured logo
+//   language_table.cpp    language_table and its tables
+//   language_images.S     the .incbin of the 64 images
+// The languages are baked side by side, one thread each at a time.
+#pragma once
+
+#include <cairo.h>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum {
+    BAKE_LANGUAGES = 32,
+    BAKE_STRINGS = 82,
+    BAKE_ATLAS_W = 4096,
+    BAKE_PIECE_MARGIN = 8,  // atlas px left and right of the text
+    BAKE_PIECE_GAP = 2,     // empty atlas px between pieces, so filtering never reads a neighbour
+    BAKE_LOGO_H = 208,
+    BAKE_TITLE_ID = 2,
+};
+
+// the fonts, in the order the command line names them
+enum FontRole {
+    FONT_LATIN,  // Latin, Greek, Cyrillic, Vietnamese, and the fallback of every other script
+    FONT_HEBREW,
+    FONT_NASKH,     // Arabic and Persian
+    FONT_NASTALIQ,  // Urdu
+    FONT_DEVANAGARI,
+    FONT_BENGALI,
+    FONT_THAI,
+    FONT_CJK,  // the collection; the face is picked by the language
+    FONT_ROLES,
+};
+
+struct PieceSize {
+    int height, ascent;  // atlas px
+    double em;           // atlas px, before the per-font scale
+    double outline;      // radius of the dark outline, atlas px
+    double tracking;     // atlas px added after each letter in scripts that do not join
+};
+extern const PieceSize PIECE_SIZES[2];  // normal, large
+
+struct LanguageInfo {
+    const char *code;
+    int right_to_left;
+    FontRole primary;
+    const char *cjk_family;  // face of the CJK collection, or null
+};
+extern const LanguageInfo BAKE_LANGUAGE_INFO[BAKE_LANGUAGES];
+
+// string ids with a large variant
+bool has_large_variant(int id);
+
+struct BakedPiece {
+    std::u32string text;
+    int large;
+    int x, y, w, h, ascent;
+};
+
+struct BakedLanguage {
+    std::vector<std::string> strings;  // UTF-8, index = string id
+    std::vector<BakedPiece> pieces;    // piece n is entry n - 1
+    std::vector<int16_t> sequences;
+    uint16_t variants[2 * BAKE_STRINGS];
+    int atlas_h = 0;
+    long atlas_bytes = 0, logo_bytes = 0;
+    int logo_w = 0;
+    double seconds = 0;
+};
+
+// reads the 82 strings of a language file; false with a message on stderr
+bool read_language_file(const std::string &path, std::vector<std::string> *strings);
+
+// one placeholder-free stretch of a string, or a placeholder (text empty, arg k >= 1)
+struct Segment {
+    std::u32string text;
+    int arg;
+};
+std::vector<Segment> split_placeholders(const std::string &utf8);
+std::u32string utf32_from_utf8(const std::string &s);
+
+// shaping and drawing; one FontSet per thread
+struct FontSet;
+FontSet *open_fonts(const std::vector<std::string> &paths, const LanguageInfo &lang, std::string *error);
+void close_fonts(FontSet *fonts);
+
+struct ShapedGlyph {
+    int font;
+    uint32_t gid;
+    double x, y;  // atlas px from the pen origin on the baseline, y down
+    double k;     // atlas px per font unit
+};
+struct ShapedText {
+    std::vector<ShapedGlyph> glyphs;
+    double advance = 0;
+    double ink_top = 0, ink_bottom = 0;   // px above / below the baseline
+    double ink_left = 0, ink_right = 0;   // px from the pen origin
+    double font_top[2] = {0, 0}, font_bottom[2] = {0, 0};  // the same for the language's own font and the Latin one
+    int missing = -1;                     // a code point no font has, or -1
+};
+// em in atlas px; tracking added after each letter of scripts that do not
+// join; fit, when given, scales each of the two fonts' em on top of that
+ShapedText shape_text(FontSet *fonts, const std::u32string &text, double em, double tracking,
+                      const double *fit = nullptr);
+// appends the outlines of the glyphs, pen origin at (x, y), to the cairo path
+void glyph_path(FontSet *fonts, cairo_t *cr, const ShapedText &shaped, double x, double y);
+
+// the whole language: atlas, logo and tables in memory, images written to out_dir
+bool bake_language(const std::vector<std::string> &font_paths, int index, const std::string &lang_dir,
+                   const std::string &out_dir, BakedLanguage *out, std::string *error);
+bool bake_logo(FontSet *fonts, const std::string &title, const std::string &path, int *width, long *bytes,
+               std::string *error);
+
+bool write_png_grey_alpha(const std::string &path, int w, int h, const std::vector<uint8_t> &ga);
+long file_size(const std::string &path);
+
+// language_table.cpp and language_images.S
+bool emit_language_tables(const std::vector<BakedLanguage> &languages, const std::string &out_dir);

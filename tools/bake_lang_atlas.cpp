@@ -1,0 +1,271 @@
+// One language: its strings cut at the placeholders into pieces, each piece
+// shaped and drawn white on a dark outline into the atlas, shelf-packed in
+// rows of one height, plus the tables that find them again.
+#include "tools/bake_lang.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <png.h>
+#include <sys/stat.h>
+
+static const double OUTLINE_GREY = 24.0 / 255.0;
+
+long file_size(const std::string &path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? (long)st.st_size : -1;
+}
+
+// No filter, so the decoder's unfiltering is a copy. Level 9 would save 7 %
+// of the bytes at ten times the bake time.
+bool write_png_grey_alpha(const std::string &path, int w, int h, const std::vector<uint8_t> &ga) {
+    FILE *f = fopen(path.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 6);
+    png_write_info(png, info);
+    for (int y = 0; y < h; y++) png_write_row(png, &ga[(size_t)y * w * 2]);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return fclose(f) == 0;
+}
+
+static std::vector<int> source_args(const std::string &s) {
+    std::vector<int> args;
+    for (const Segment &seg : split_placeholders(s))
+        if (seg.arg) args.push_back(seg.arg);
+    std::sort(args.begin(), args.end());
+    return args;
+}
+
+struct PieceWork {
+    std::u32string text;
+    int large;
+    bool title;  // the 1 x 1 stand-in for the large title
+    ShapedText shaped;
+    int x = 0, y = 0, w = 0, h = 0, ascent = 0;
+};
+
+static std::string utf8_of(uint32_t c) {
+    char buf[16];
+    snprintf(buf, sizeof buf, "U+%04X", c);
+    return buf;
+}
+
+bool bake_language(const std::vector<std::string> &font_paths, int index, const std::string &lang_dir,
+                   const std::string &out_dir, BakedLanguage *out, std::string *error) {
+    auto started = std::chrono::steady_clock::now();
+    const LanguageInfo &lang = BAKE_LANGUAGE_INFO[index];
+    if (!read_language_file(lang_dir + "/" + lang.code + ".txt", &out->strings)) {
+        *error = "bad language file";
+        return false;
+    }
+    std::vector<std::string> source;
+    if (!read_language_file(lang_dir + "/" + BAKE_LANGUAGE_INFO[0].code + ".txt", &source)) {
+        *error = "bad source language file";
+        return false;
+    }
+    for (int id = 0; id < BAKE_STRINGS; id++)
+        if (source_args(out->strings[id]) != source_args(source[id])) {
+            *error = "string " + std::to_string(id) + " has other placeholders than in " + BAKE_LANGUAGE_INFO[0].code;
+            return false;
+        }
+
+    FontSet *fonts = open_fonts(font_paths, lang, error);
+    if (!fonts) return false;
+
+    // pieces in the order the runs first use them; equal texts share one
+    std::vector<PieceWork> pieces;
+    std::map<std::pair<std::u32string, int>, int> known;
+    auto piece_of = [&](const std::u32string &text, int large, bool title) {
+        auto key = std::make_pair(title ? std::u32string(U"\x01title") : text, large);
+        auto it = known.find(key);
+        if (it != known.end()) return it->second;
+        PieceWork p;
+        p.text = text;
+        p.large = large;
+        p.title = title;
+        pieces.push_back(p);
+        int n = (int)pieces.size();
+        known[key] = n;
+        return n;
+    };
+    out->sequences.clear();
+    for (int id = 0; id < BAKE_STRINGS; id++)
+        for (int large = 0; large < 2; large++) {
+            bool present = large ? has_large_variant(id) : id != BAKE_TITLE_ID;
+            out->variants[2 * id + large] = 0xFFFF;
+            if (!present) continue;
+            out->variants[2 * id + large] = (uint16_t)out->sequences.size();
+            if (id == BAKE_TITLE_ID) {
+                out->sequences.push_back((int16_t)piece_of(U"", 1, true));
+            } else {
+                for (const Segment &seg : split_placeholders(out->strings[id]))
+                    out->sequences.push_back(seg.arg ? (int16_t)-seg.arg : (int16_t)piece_of(seg.text, large, false));
+            }
+            out->sequences.push_back(0);
+        }
+
+    // Shape at the nominal size. A font too tall for the rows (Nastaliq
+    // climbs two em above its baseline) is shrunk for the whole language, so
+    // its pieces keep one size; what still sticks out moves the text of
+    // that size down or up as a whole.
+    double shift[2];
+    for (int large = 0; large < 2; large++) {
+        const PieceSize &ps = PIECE_SIZES[large];
+        double top[2] = {0, 0}, bottom[2] = {0, 0};
+        for (PieceWork &p : pieces) {
+            if (p.large != large || p.title) continue;
+            p.shaped = shape_text(fonts, p.text, ps.em, ps.tracking);
+            if (p.shaped.missing >= 0) {
+                *error = "no font has " + utf8_of((uint32_t)p.shaped.missing);
+                close_fonts(fonts);
+                return false;
+            }
+            for (int f = 0; f < 2; f++) {
+                top[f] = std::max(top[f], p.shaped.font_top[f]);
+                bottom[f] = std::max(bottom[f], p.shaped.font_bottom[f]);
+            }
+        }
+        double room_top = ps.ascent - ps.outline - 1, room_bottom = ps.height - ps.ascent - ps.outline - 1;
+        double fit[2], all_top = 0, all_bottom = 0;
+        for (int f = 0; f < 2; f++) {
+            fit[f] = std::min(1.0, (room_top + room_bottom) / std::max(1.0, top[f] + bottom[f]));
+            all_top = std::max(all_top, top[f] * fit[f]);
+            all_bottom = std::max(all_bottom, bottom[f] * fit[f]);
+        }
+        if (all_top + all_bottom > room_top + room_bottom) {
+            double g = (room_top + room_bottom) / (all_top + all_bottom);
+            fit[0] *= g;
+            fit[1] *= g;
+            all_top *= g;
+            all_bottom *= g;
+        }
+        shift[large] = all_top > room_top ? all_top - room_top : all_bottom > room_bottom ? room_bottom - all_bottom : 0;
+        if (fit[0] < 1.0 || fit[1] < 1.0)
+            for (PieceWork &p : pieces)
+                if (p.large == large && !p.title) p.shaped = shape_text(fonts, p.text, ps.em, ps.tracking, fit);
+    }
+    for (PieceWork &p : pieces) {
+        if (p.title) {
+            p.w = p.h = 1;
+            p.ascent = 0;
+            continue;
+        }
+        const PieceSize &ps = PIECE_SIZES[p.large];
+        p.w = 2 * BAKE_PIECE_MARGIN + (int)lround(p.shaped.advance);
+        p.h = ps.height;
+        p.ascent = ps.ascent;
+        if (p.w > BAKE_ATLAS_W) {
+            *error = "a piece is " + std::to_string(p.w) + " px wide";
+            close_fonts(fonts);
+            return false;
+        }
+    }
+
+    // shelves: normal rows, then large rows, widest pieces first into the
+    // first row with room; the title pixel goes wherever there is room
+    std::vector<int> order(pieces.size());
+    for (size_t i = 0; i < order.size(); i++) order[i] = (int)i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const PieceWork &pa = pieces[a], &pb = pieces[b];
+        int ka = pa.title ? 2 : pa.large, kb = pb.title ? 2 : pb.large;
+        if (ka != kb) return ka < kb;
+        return pa.w > pb.w;
+    });
+    struct Row {
+        int large, used, y;
+    };
+    std::vector<Row> rows;
+    std::vector<int> row_of(pieces.size(), -1);
+    for (int i : order) {
+        PieceWork &p = pieces[i];
+        int r = -1;
+        for (size_t k = 0; k < rows.size() && r < 0; k++)
+            if ((p.title || rows[k].large == p.large) && rows[k].used + p.w <= BAKE_ATLAS_W) r = (int)k;
+        if (r < 0) {
+            rows.push_back(Row{p.large, 0, 0});
+            r = (int)rows.size() - 1;
+        }
+        p.x = rows[r].used;
+        rows[r].used += p.w + BAKE_PIECE_GAP;
+        row_of[i] = r;
+    }
+    int y = 0;
+    for (Row &row : rows) {
+        row.y = y;
+        y += PIECE_SIZES[row.large].height + BAKE_PIECE_GAP;
+    }
+    int atlas_h = y - BAKE_PIECE_GAP;
+    for (size_t i = 0; i < pieces.size(); i++) pieces[i].y = rows[row_of[i]].y;
+
+    cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, BAKE_ATLAS_W, atlas_h);
+    cairo_t *cr = cairo_create(surface);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_tolerance(cr, 0.25);
+    for (const PieceWork &p : pieces) {
+        if (p.title) continue;
+        cairo_save(cr);
+        cairo_rectangle(cr, p.x, p.y, p.w, p.h);
+        cairo_clip(cr);
+        cairo_new_path(cr);
+        glyph_path(fonts, cr, p.shaped, p.x + BAKE_PIECE_MARGIN, p.y + p.ascent + shift[p.large]);
+        // the outline of every glyph goes under the fill of all of them
+        cairo_set_source_rgb(cr, OUTLINE_GREY, OUTLINE_GREY, OUTLINE_GREY);
+        cairo_set_line_width(cr, 2.0 * PIECE_SIZES[p.large].outline);
+        cairo_stroke_preserve(cr);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+
+    std::vector<uint8_t> ga((size_t)BAKE_ATLAS_W * atlas_h * 2);
+    const uint8_t *data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    for (int yy = 0; yy < atlas_h; yy++) {
+        const uint32_t *row = (const uint32_t *)(data + (size_t)yy * stride);
+        uint8_t *o = &ga[(size_t)yy * BAKE_ATLAS_W * 2];
+        for (int x = 0; x < BAKE_ATLAS_W; x++) {
+            uint32_t a = row[x] >> 24, r = (row[x] >> 16) & 255;
+            uint32_t grey = a ? (r * 255 + a / 2) / a : 0;
+            o[2 * x] = (uint8_t)(grey > 255 ? 255 : grey);
+            o[2 * x + 1] = (uint8_t)a;
+        }
+    }
+    cairo_surface_destroy(surface);
+    std::string atlas_path = out_dir + "/atlas_" + lang.code + ".png";
+    if (!write_png_grey_alpha(atlas_path, BAKE_ATLAS_W, atlas_h, ga)) {
+        *error = "cannot write " + atlas_path;
+        close_fonts(fonts);
+        return false;
+    }
+
+    std::string logo_path = out_dir + "/logo_" + lang.code + ".png";
+    bool ok = bake_logo(fonts, out->strings[BAKE_TITLE_ID], logo_path, &out->logo_w, &out->logo_bytes, error);
+    close_fonts(fonts);
+    if (!ok) return false;
+
+    out->pieces.clear();
+    for (const PieceWork &p : pieces)
+        out->pieces.push_back(BakedPiece{p.text, p.large, p.x, p.y, p.w, p.h, p.ascent});
+    out->atlas_h = atlas_h;
+    out->atlas_bytes = file_size(atlas_path);
+    out->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return true;
+}

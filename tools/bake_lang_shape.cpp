@@ -1,0 +1,378 @@
+// Shaping a piece of text: each character gets a font (the language's own
+// script font, else the Latin one), FriBidi gives the embedding levels and
+// the visual order of the runs, HarfBuzz shapes each run of one level, font
+// and script in its direction with the text around it as context.
+#include "tools/bake_lang.h"
+
+#include <algorithm>
+#include <cairo.h>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fribidi.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include <hb-ot.h>
+#include <hb.h>
+#include <unordered_map>
+
+// Naskh sits small on its em next to the Latin letters around it
+static const double FONT_SCALE[FONT_ROLES] = {1.0, 1.0, 1.15, 1.0, 1.0, 1.0, 1.0, 1.0};
+
+// a glyph's outline in font units, y up, quadratic pieces made cubic
+struct PathOp {
+    int kind;  // 0 move, 1 line, 3 cubic
+    double p[6];
+};
+
+struct LoadedFont {
+    FT_Face ft = nullptr;
+    hb_font_t *hb = nullptr;
+    double scale = 1.0;
+    double upem = 1000.0;
+    std::unordered_map<uint32_t, std::vector<PathOp>> outlines;
+};
+
+struct FontSet {
+    FT_Library lib = nullptr;
+    LoadedFont fonts[2];  // the language's own, then the Latin fallback
+    int count = 0;
+    int right_to_left = 0;
+    hb_language_t language = nullptr;
+};
+
+static bool load_font(FontSet *set, const std::string &path, const char *family, double scale, LoadedFont *out,
+                      std::string *error) {
+    FT_Long index = 0;
+    if (family) {
+        // pick the collection's face by its family name
+        FT_Face probe;
+        if (FT_New_Face(set->lib, path.c_str(), -1, &probe)) {
+            *error = "cannot open " + path;
+            return false;
+        }
+        FT_Long faces = probe->num_faces;
+        FT_Done_Face(probe);
+        index = -1;
+        for (FT_Long i = 0; i < faces && index < 0; i++) {
+            FT_Face f;
+            if (FT_New_Face(set->lib, path.c_str(), i, &f)) continue;
+            if (f->family_name && !strcmp(f->family_name, family)) index = i;
+            FT_Done_Face(f);
+        }
+        if (index < 0) {
+            *error = std::string("no face ") + family + " in " + path;
+            return false;
+        }
+    }
+    if (FT_New_Face(set->lib, path.c_str(), index, &out->ft)) {
+        *error = "cannot open " + path;
+        return false;
+    }
+    hb_blob_t *blob = hb_blob_create_from_file(path.c_str());
+    hb_face_t *face = hb_face_create(blob, (unsigned)index);
+    hb_blob_destroy(blob);
+    out->upem = hb_face_get_upem(face);
+    out->hb = hb_font_create(face);
+    hb_face_destroy(face);
+    // shape in font units; positions are scaled to pixels afterwards
+    hb_font_set_scale(out->hb, (int)out->upem, (int)out->upem);
+    out->scale = scale;
+    return true;
+}
+
+FontSet *open_fonts(const std::vector<std::string> &paths, const LanguageInfo &lang, std::string *error) {
+    FontSet *set = new FontSet;
+    FT_Init_FreeType(&set->lib);
+    set->right_to_left = lang.right_to_left;
+    std::string code = lang.code;
+    for (char &c : code)
+        if (c == '_') c = '-';
+    set->language = hb_language_from_string(code.c_str(), -1);
+    if (!load_font(set, paths[lang.primary], lang.cjk_family, FONT_SCALE[lang.primary], &set->fonts[0], error)) {
+        delete set;
+        return nullptr;
+    }
+    set->count = 1;
+    if (lang.primary != FONT_LATIN) {
+        if (!load_font(set, paths[FONT_LATIN], nullptr, FONT_SCALE[FONT_LATIN], &set->fonts[1], error)) {
+            delete set;
+            return nullptr;
+        }
+        set->count = 2;
+    }
+    return set;
+}
+
+void close_fonts(FontSet *fonts) {
+    for (int i = 0; i < fonts->count; i++) {
+        hb_font_destroy(fonts->fonts[i].hb);
+        FT_Done_Face(fonts->fonts[i].ft);
+    }
+    FT_Done_FreeType(fonts->lib);
+    delete fonts;
+}
+
+static bool covers(const LoadedFont &f, uint32_t c) {
+    hb_codepoint_t g;
+    return hb_font_get_nominal_glyph(f.hb, c, &g);
+}
+
+static bool is_neutral_script(hb_script_t s) {
+    return s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN;
+}
+
+// characters that belong to the one before them: marks and the joiners
+static bool follows_previous(uint32_t c) {
+    if (c == 0x200C || c == 0x200D) return true;
+    hb_unicode_general_category_t g = hb_unicode_general_category(hb_unicode_funcs_get_default(), c);
+    return g == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK || g == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK ||
+           g == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
+}
+
+// letters of these scripts join their neighbours: no tracking between them
+static bool script_joins(hb_script_t s) {
+    return s == HB_SCRIPT_ARABIC || s == HB_SCRIPT_DEVANAGARI || s == HB_SCRIPT_BENGALI;
+}
+
+struct Run {
+    int start, length, level, font;
+    hb_script_t script;
+};
+
+ShapedText shape_text(FontSet *fonts, const std::u32string &text, double em, double tracking, const double *fit) {
+    ShapedText out;
+    int n = (int)text.size();
+    if (n == 0) return out;
+    hb_unicode_funcs_t *uf = hb_unicode_funcs_get_default();
+
+    // fonts: strong characters first, then marks and neutrals from their neighbours
+    std::vector<int> font(n, -1);
+    const int FOLLOW = -2, NEUTRAL = -3;
+    for (int i = 0; i < n; i++) {
+        uint32_t c = text[i];
+        if (i > 0 && follows_previous(c))
+            font[i] = FOLLOW;
+        else if (is_neutral_script(hb_unicode_script(uf, c)))
+            font[i] = NEUTRAL;
+        else
+            for (int f = 0; f < fonts->count && font[i] == -1; f++)
+                if (covers(fonts->fonts[f], c)) font[i] = f;
+        if (font[i] == -1) {
+            out.missing = (int)c;
+            return out;
+        }
+    }
+    for (int i = 0; i < n; i++) {
+        uint32_t c = text[i];
+        if (font[i] == FOLLOW) {
+            font[i] = font[i - 1];
+        } else if (font[i] == NEUTRAL) {
+            int next = -1;
+            for (int j = i + 1; j < n && next < 0; j++)
+                if (font[j] >= 0) next = font[j];
+            int pick = -1;
+            if (i > 0 && covers(fonts->fonts[font[i - 1]], c))
+                pick = font[i - 1];
+            else if (next >= 0 && covers(fonts->fonts[next], c))
+                pick = next;
+            for (int f = 0; f < fonts->count && pick < 0; f++)
+                if (covers(fonts->fonts[f], c)) pick = f;
+            if (pick < 0) {
+                out.missing = (int)c;
+                return out;
+            }
+            font[i] = pick;
+        }
+    }
+
+    // scripts: neutrals take the script before them, or the first one after
+    std::vector<hb_script_t> script(n, HB_SCRIPT_COMMON);
+    hb_script_t last = HB_SCRIPT_COMMON;
+    for (int i = 0; i < n; i++) {
+        hb_script_t s = hb_unicode_script(uf, text[i]);
+        if (!is_neutral_script(s)) last = s;
+        script[i] = last;
+    }
+    for (int i = n - 1; i >= 0 && script[i] == HB_SCRIPT_COMMON; i--) {
+        hb_script_t next = HB_SCRIPT_COMMON;
+        for (int j = i + 1; j < n; j++)
+            if (script[j] != HB_SCRIPT_COMMON) {
+                next = script[j];
+                break;
+            }
+        script[i] = next;
+    }
+
+    // levels, with the trailing white space reset to the paragraph's (L1)
+    std::vector<FriBidiChar> chars(text.begin(), text.end());
+    std::vector<FriBidiCharType> types(n);
+    std::vector<FriBidiBracketType> brackets(n);
+    std::vector<FriBidiLevel> levels(n);
+    fribidi_get_bidi_types(chars.data(), n, types.data());
+    fribidi_get_bracket_types(chars.data(), n, types.data(), brackets.data());
+    FriBidiParType base = fonts->right_to_left ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+    if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base, levels.data()) ||
+        !fribidi_reorder_line(FRIBIDI_FLAGS_DEFAULT, types.data(), n, 0, base, levels.data(), nullptr, nullptr)) {
+        out.missing = (int)text[0];
+        return out;
+    }
+
+    std::vector<Run> runs;
+    for (int i = 0; i < n; i++) {
+        if (runs.empty() || levels[i] != runs.back().level || font[i] != runs.back().font ||
+            script[i] != runs.back().script)
+            runs.push_back(Run{i, 0, levels[i], font[i], script[i]});
+        runs.back().length++;
+    }
+    // visual order (L2): from the highest level down to the lowest odd one,
+    // reverse every stretch of runs at that level or above
+    int highest = 0, lowest_odd = 255;
+    for (const Run &r : runs) {
+        if (r.level > highest) highest = r.level;
+        if ((r.level & 1) && r.level < lowest_odd) lowest_odd = r.level;
+    }
+    for (int lv = highest; lv >= lowest_odd && lv > 0; lv--) {
+        size_t i = 0;
+        while (i < runs.size()) {
+            if (runs[i].level < lv) {
+                i++;
+                continue;
+            }
+            size_t j = i;
+            while (j < runs.size() && runs[j].level >= lv) j++;
+            std::reverse(runs.begin() + i, runs.begin() + j);
+            i = j;
+        }
+    }
+
+    double pen = 0;
+    bool first_ink = true;
+    hb_buffer_t *buf = hb_buffer_create();
+    for (const Run &r : runs) {
+        const LoadedFont &lf = fonts->fonts[r.font];
+        double px = em * lf.scale * (fit ? fit[r.font] : 1.0) / lf.upem;
+        hb_buffer_clear_contents(buf);
+        hb_buffer_add_utf32(buf, (const uint32_t *)text.data(), n, (unsigned)r.start, r.length);
+        hb_buffer_set_direction(buf, (r.level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+        hb_buffer_set_script(buf, r.script);
+        hb_buffer_set_language(buf, fonts->language);
+        hb_shape(lf.hb, buf, nullptr, 0);
+        unsigned count;
+        hb_glyph_info_t *info = hb_buffer_get_glyph_infos(buf, &count);
+        hb_glyph_position_t *pos = hb_buffer_get_glyph_positions(buf, &count);
+        double track = script_joins(r.script) ? 0.0 : tracking;
+        for (unsigned g = 0; g < count; g++) {
+            if (info[g].codepoint == 0) {
+                out.missing = (int)text[info[g].cluster];
+                hb_buffer_destroy(buf);
+                return out;
+            }
+            ShapedGlyph sg;
+            sg.font = r.font;
+            sg.gid = info[g].codepoint;
+            sg.x = pen + pos[g].x_offset * px;
+            sg.y = -pos[g].y_offset * px;
+            sg.k = px;
+            out.glyphs.push_back(sg);
+            hb_glyph_extents_t e;
+            if (hb_font_get_glyph_extents(lf.hb, sg.gid, &e) && e.width != 0 && e.height != 0) {
+                double top = -sg.y + e.y_bearing * px, bottom = -(-sg.y + (e.y_bearing + e.height) * px);
+                double left = sg.x + e.x_bearing * px, right = left + e.width * px;
+                if (first_ink) {
+                    out.ink_top = top;
+                    out.ink_bottom = bottom;
+                    out.ink_left = left;
+                    out.ink_right = right;
+                    first_ink = false;
+                }
+                out.ink_top = std::max(out.ink_top, top);
+                out.ink_bottom = std::max(out.ink_bottom, bottom);
+                out.ink_left = std::min(out.ink_left, left);
+                out.ink_right = std::max(out.ink_right, right);
+                out.font_top[r.font] = std::max(out.font_top[r.font], top);
+                out.font_bottom[r.font] = std::max(out.font_bottom[r.font], bottom);
+            }
+            pen += pos[g].x_advance * px;
+            if (pos[g].x_advance != 0) pen += track;
+        }
+    }
+    hb_buffer_destroy(buf);
+    out.advance = pen;
+    return out;
+}
+
+struct Decompose {
+    std::vector<PathOp> *ops;
+    double x, y;
+};
+
+static int op_move(const FT_Vector *to, void *user) {
+    Decompose *d = (Decompose *)user;
+    d->ops->push_back(PathOp{0, {(double)to->x, (double)to->y}});
+    d->x = to->x;
+    d->y = to->y;
+    return 0;
+}
+
+static int op_line(const FT_Vector *to, void *user) {
+    Decompose *d = (Decompose *)user;
+    d->ops->push_back(PathOp{1, {(double)to->x, (double)to->y}});
+    d->x = to->x;
+    d->y = to->y;
+    return 0;
+}
+
+static int op_conic(const FT_Vector *c, const FT_Vector *to, void *user) {
+    Decompose *d = (Decompose *)user;
+    double x1 = d->x + 2.0 / 3.0 * (c->x - d->x), y1 = d->y + 2.0 / 3.0 * (c->y - d->y);
+    double x2 = to->x + 2.0 / 3.0 * (c->x - to->x), y2 = to->y + 2.0 / 3.0 * (c->y - to->y);
+    d->ops->push_back(PathOp{3, {x1, y1, x2, y2, (double)to->x, (double)to->y}});
+    d->x = to->x;
+    d->y = to->y;
+    return 0;
+}
+
+static int op_cubic(const FT_Vector *c1, const FT_Vector *c2, const FT_Vector *to, void *user) {
+    Decompose *d = (Decompose *)user;
+    d->ops->push_back(
+        PathOp{3, {(double)c1->x, (double)c1->y, (double)c2->x, (double)c2->y, (double)to->x, (double)to->y}});
+    d->x = to->x;
+    d->y = to->y;
+    return 0;
+}
+
+static const std::vector<PathOp> &outline_of(LoadedFont &f, uint32_t gid) {
+    auto it = f.outlines.find(gid);
+    if (it != f.outlines.end()) return it->second;
+    std::vector<PathOp> &ops = f.outlines[gid];
+    if (!FT_Load_Glyph(f.ft, gid, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) &&
+        f.ft->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+        static const FT_Outline_Funcs funcs = {op_move, op_line, op_conic, op_cubic, 0, 0};
+        Decompose d = {&ops, 0, 0};
+        FT_Outline_Decompose(&f.ft->glyph->outline, &funcs, &d);
+    }
+    return ops;
+}
+
+void glyph_path(FontSet *fonts, cairo_t *cr, const ShapedText &shaped, double x, double y) {
+    for (const ShapedGlyph &g : shaped.glyphs) {
+        LoadedFont &f = fonts->fonts[g.font];
+        double k = g.k, ox = x + g.x, oy = y + g.y;
+        bool open = false;
+        for (const PathOp &op : outline_of(f, g.gid)) {
+            if (op.kind == 0) {
+                if (open) cairo_close_path(cr);
+                cairo_move_to(cr, ox + op.p[0] * k, oy - op.p[1] * k);
+                open = true;
+            } else if (op.kind == 1) {
+                cairo_line_to(cr, ox + op.p[0] * k, oy - op.p[1] * k);
+            } else {
+                cairo_curve_to(cr, ox + op.p[0] * k, oy - op.p[1] * k, ox + op.p[2] * k, oy - op.p[3] * k,
+                               ox + op.p[4] * k, oy - op.p[5] * k);
+            }
+        }
+        if (open) cairo_close_path(cr);
+    }
+}

@@ -1,0 +1,103 @@
+// The language files, the table of languages and the sizes of the pieces.
+#include "tools/bake_lang.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+// Normal pieces match the small glyph font (em 16 logical px), large ones
+// the large font (em 27): a number beside a piece reads as the same text.
+const PieceSize PIECE_SIZES[2] = {
+    {68, 44, 32.0, 3.0, 2.0},
+    {116, 80, 54.0, 5.0, 3.0},
+};
+
+const LanguageInfo BAKE_LANGUAGE_INFO[BAKE_LANGUAGES] = {
+    {"da", 0, FONT_LATIN, nullptr},       {"sv", 0, FONT_LATIN, nullptr},
+    {"nb", 0, FONT_LATIN, nullptr},       {"fi", 0, FONT_LATIN, nullptr},
+    {"is", 0, FONT_LATIN, nullptr},       {"en", 0, FONT_LATIN, nullptr},
+    {"de", 0, FONT_LATIN, nullptr},       {"nl", 0, FONT_LATIN, nullptr},
+    {"fr", 0, FONT_LATIN, nullptr},       {"it", 0, FONT_LATIN, nullptr},
+    {"es", 0, FONT_LATIN, nullptr},       {"pt", 0, FONT_LATIN, nullptr},
+    {"pt_BR", 0, FONT_LATIN, nullptr},    {"pl", 0, FONT_LATIN, nullptr},
+    {"cs", 0, FONT_LATIN, nullptr},       {"hu", 0, FONT_LATIN, nullptr},
+    {"ro", 0, FONT_LATIN, nullptr},       {"el", 0, FONT_LATIN, nullptr},
+    {"tr", 0, FONT_LATIN, nullptr},       {"uk", 0, FONT_LATIN, nullptr},
+    {"he", 1, FONT_HEBREW, nullptr},      {"ar", 1, FONT_NASKH, nullptr},
+    {"fa", 1, FONT_NASKH, nullptr},       {"ur", 1, FONT_NASTALIQ, nullptr},
+    {"hi", 0, FONT_DEVANAGARI, nullptr},  {"bn", 0, FONT_BENGALI, nullptr},
+    {"th", 0, FONT_THAI, nullptr},        {"vi", 0, FONT_LATIN, nullptr},
+    {"id", 0, FONT_LATIN, nullptr},       {"ko", 0, FONT_CJK, "Noto Sans CJK KR"},
+    {"ja", 0, FONT_CJK, "Noto Sans CJK JP"}, {"zh", 0, FONT_CJK, "Noto Sans CJK SC"},
+};
+
+bool has_large_variant(int id) {
+    static const int LARGE[] = {2, 8, 10, 12, 13, 14, 16, 17, 18, 25, 27, 28, 29};
+    if (id >= 32 && id < BAKE_STRINGS) return true;
+    for (int l : LARGE)
+        if (l == id) return true;
+    return false;
+}
+
+bool read_language_file(const std::string &path, std::vector<std::string> *strings) {
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f) {
+        fprintf(stderr, "bake: cannot read %s\n", path.c_str());
+        return false;
+    }
+    strings->clear();
+    char line[4096];
+    int number = 0;
+    bool ok = true;
+    while (ok && fgets(line, sizeof line, f)) {
+        number++;
+        size_t len = strlen(line);
+        while (len && (line[len - 1] == '\n' || line[len - 1] == '\r')) line[--len] = 0;
+        if (len == 0 || line[0] == '#') continue;
+        char *end;
+        long id = strtol(line, &end, 10);
+        if (end == line || strncmp(end, " = ", 3) != 0 || id != (long)strings->size()) {
+            fprintf(stderr, "%s:%d: expected \"%d = text\"\n", path.c_str(), number, (int)strings->size());
+            ok = false;
+            break;
+        }
+        strings->push_back(end + 3);
+    }
+    fclose(f);
+    if (ok && strings->size() != BAKE_STRINGS) {
+        fprintf(stderr, "%s: %d strings, not %d\n", path.c_str(), (int)strings->size(), BAKE_STRINGS);
+        ok = false;
+    }
+    return ok;
+}
+
+std::u32string utf32_from_utf8(const std::string &s) {
+    std::u32string out;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char a = (unsigned char)s[i];
+        int extra = a < 0x80 ? 0 : a < 0xE0 ? 1 : a < 0xF0 ? 2 : 3;
+        char32_t c = extra == 0 ? a : extra == 1 ? (a & 0x1F) : extra == 2 ? (a & 0x0F) : (a & 0x07);
+        for (int k = 1; k <= extra && i + k < s.size(); k++) c = (c << 6) | ((unsigned char)s[i + k] & 0x3F);
+        out.push_back(c);
+        i += 1 + extra;
+    }
+    return out;
+}
+
+std::vector<Segment> split_placeholders(const std::string &utf8) {
+    std::u32string s = utf32_from_utf8(utf8);
+    std::vector<Segment> out;
+    std::u32string text;
+    for (size_t i = 0; i < s.size(); i++) {
+        if (s[i] == U'{' && i + 2 < s.size() && s[i + 1] >= U'1' && s[i + 1] <= U'4' && s[i + 2] == U'}') {
+            if (!text.empty()) out.push_back(Segment{text, 0});
+            text.clear();
+            out.push_back(Segment{U"", (int)(s[i + 1] - U'0')});
+            i += 2;
+        } else {
+            text.push_back(s[i]);
+        }
+    }
+    if (!text.empty()) out.push_back(Segment{text, 0});
+    return out;
+}
