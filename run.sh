@@ -13,7 +13,7 @@ PACKAGES=(
   libcairo2-dev librsvg2-dev libfreetype-dev libharfbuzz-dev libfribidi-dev libpng-dev libjpeg-dev
   fonts-noto-core fonts-noto-cjk
   sox imagemagick
-  xvfb xdotool x11-apps x11-utils desktop-file-utils appstream
+  xvfb xdotool x11-apps x11-utils desktop-file-utils appstream dpkg-dev
 )
 
 install_missing() {
