@@ -14,10 +14,6 @@ enum {
     TITLE_PAGE_STEPS = 420,
 };
 
-// stand-in until the logo drawing lands in text/: measures 0, draws nothing
-int draw_title_logo(int x, int y, int height);
-__attribute__((weak)) int draw_title_logo(int, int, int) { return 0; }
-
 static const Colour TITLE_YELLOW = colour_rgba(255, 222, 120, 255);
 static const Colour TITLE_CREAM = colour_rgba(255, 236, 200, 255);
 static const Colour TITLE_SALMON = colour_rgba(255, 190, 175, 255);
