@@ -101,6 +101,20 @@ wait_for() {
   fail "timed out waiting for $what"
 }
 
+# Enter counts only in a frame that runs a step, so a press can go unseen:
+# press again until the game shows
+start_playing() {
+  for _ in $(seq 20); do
+    xdotool key Return
+    for _ in $(seq 5); do
+      sleep 0.1
+      game_shown && return 0
+    done
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended while starting a game"
+  done
+  fail "Enter did not start a game"
+}
+
 wait_exit() {
   for _ in $(seq 150); do
     kill -0 "$game_pid" 2>/dev/null || break
@@ -133,8 +147,7 @@ case "$scenario" in
     [ "$(property _NET_WM_ICON_NAME)" = "Pjokflyv" ] || fail "_NET_WM_ICON_NAME is '$(property _NET_WM_ICON_NAME)'"
     xprop -id "$window" WM_NAME | grep -q UTF8_STRING || fail "WM_NAME is not UTF-8"
 
-    xdotool key Return
-    wait_for game_shown
+    start_playing
     xdotool key p
     wait_for pause_shown
     xdotool key p
@@ -151,8 +164,7 @@ case "$scenario" in
     # the last city, won at once: the finale follows within seconds
     REDNING_SLUT=1 start_game --bane 50
     wait_for title_shown
-    xdotool key Return
-    wait_for game_shown
+    start_playing
     # Enter dismisses the finale once it may be; the next round types the name
     done_writing=""
     for _ in $(seq 120); do
