@@ -426,22 +426,6 @@ static void paint_hospital(Painter &p, int pad_x) {
     cairo_rectangle(cr, sx + 32, sy + 9, 8, 32);
     cairo_rectangle(cr, sx + 12, sy + 21, 28, 8);
     cairo_fill(cr);
-    // windsock on a pole at the outer edge
-    double px = left ? 12 : 948;
-    cairo_rectangle(cr, px - 2, top - 70, 4, 70);
-    set(cr, p.lit(hex(0x9aa0aa)));
-    cairo_fill_preserve(cr);
-    outline(cr, 1.4);
-    double dir = left ? 1 : -1;
-    cairo_move_to(cr, px, top - 70);
-    cairo_line_to(cr, px + dir * 34, top - 64);
-    cairo_line_to(cr, px + dir * 34, top - 56);
-    cairo_line_to(cr, px, top - 52);
-    cairo_close_path(cr);
-    set(cr, hex(0xff7a1a));
-    cairo_fill_preserve(cr);
-    outline(cr, 1.4);
-
     // the pad: an 8 px slab with hazard stripes and two lamps
     double pw = 124, pxl = pad_x - pw / 2;
     cairo_rectangle(cr, pxl, 572, pw, 8);
