@@ -55,6 +55,7 @@ struct PieceWork {
     int large;
     bool title;  // the 1 x 1 stand-in for the large title
     ShapedText shaped;
+    double shift = 0;  // atlas px the text is drawn below the baseline
     int x = 0, y = 0, w = 0, h = 0, ascent = 0;
 };
 
@@ -118,13 +119,15 @@ bool bake_language(const std::vector<std::string> &font_paths, int index, const 
             out->sequences.push_back(0);
         }
 
-    // Shape at the nominal size. A font too tall for the rows (Nastaliq
-    // climbs two em above its baseline) is shrunk for the whole language, so
-    // its pieces keep one size; what still sticks out moves the text of
-    // that size down or up as a whole.
-    double shift[2];
+    // Shape at the nominal size. A font too tall for the rows is shrunk for
+    // the whole language, so its pieces keep one size, and what still sticks
+    // out moves the text down or up. A font that would lose more than a
+    // fifth that way (Nastaliq climbs two em above its baseline) is fitted
+    // piece by piece instead, each piece as large as its own letters allow.
     for (int large = 0; large < 2; large++) {
         const PieceSize &ps = PIECE_SIZES[large];
+        double room_top = ps.ascent - ps.outline - 1, room_bottom = ps.height - ps.ascent - ps.outline - 1;
+        double room = room_top + room_bottom;
         double top[2] = {0, 0}, bottom[2] = {0, 0};
         for (PieceWork &p : pieces) {
             if (p.large != large || p.title) continue;
@@ -139,24 +142,31 @@ bool bake_language(const std::vector<std::string> &font_paths, int index, const 
                 bottom[f] = std::max(bottom[f], p.shaped.font_bottom[f]);
             }
         }
-        double room_top = ps.ascent - ps.outline - 1, room_bottom = ps.height - ps.ascent - ps.outline - 1;
-        double fit[2], all_top = 0, all_bottom = 0;
+        double fit[2];
+        bool per_piece[2];
         for (int f = 0; f < 2; f++) {
-            fit[f] = std::min(1.0, (room_top + room_bottom) / std::max(1.0, top[f] + bottom[f]));
-            all_top = std::max(all_top, top[f] * fit[f]);
-            all_bottom = std::max(all_bottom, bottom[f] * fit[f]);
+            fit[f] = std::min(1.0, room / std::max(1.0, top[f] + bottom[f]));
+            per_piece[f] = fit[f] < 0.8;
         }
-        if (all_top + all_bottom > room_top + room_bottom) {
-            double g = (room_top + room_bottom) / (all_top + all_bottom);
-            fit[0] *= g;
-            fit[1] *= g;
-            all_top *= g;
-            all_bottom *= g;
+        for (PieceWork &p : pieces) {
+            if (p.large != large || p.title) continue;
+            double piece_fit[2], all_top = 0, all_bottom = 0;
+            for (int f = 0; f < 2; f++) {
+                double t = per_piece[f] ? p.shaped.font_top[f] : top[f], b = per_piece[f] ? p.shaped.font_bottom[f] : bottom[f];
+                piece_fit[f] = per_piece[f] ? std::min(1.0, room / std::max(1.0, t + b)) : fit[f];
+                all_top = std::max(all_top, t * piece_fit[f]);
+                all_bottom = std::max(all_bottom, b * piece_fit[f]);
+            }
+            if (all_top + all_bottom > room) {
+                double g = room / (all_top + all_bottom);
+                piece_fit[0] *= g;
+                piece_fit[1] *= g;
+                all_top *= g;
+                all_bottom *= g;
+            }
+            p.shift = all_top > room_top ? all_top - room_top : all_bottom > room_bottom ? room_bottom - all_bottom : 0;
+            if (piece_fit[0] < 1.0 || piece_fit[1] < 1.0) p.shaped = shape_text(fonts, p.text, ps.em, ps.tracking, piece_fit);
         }
-        shift[large] = all_top > room_top ? all_top - room_top : all_bottom > room_bottom ? room_bottom - all_bottom : 0;
-        if (fit[0] < 1.0 || fit[1] < 1.0)
-            for (PieceWork &p : pieces)
-                if (p.large == large && !p.title) p.shaped = shape_text(fonts, p.text, ps.em, ps.tracking, fit);
     }
     for (PieceWork &p : pieces) {
         if (p.title) {
@@ -222,7 +232,7 @@ bool bake_language(const std::vector<std::string> &font_paths, int index, const 
         cairo_rectangle(cr, p.x, p.y, p.w, p.h);
         cairo_clip(cr);
         cairo_new_path(cr);
-        glyph_path(fonts, cr, p.shaped, p.x + BAKE_PIECE_MARGIN, p.y + p.ascent + shift[p.large]);
+        glyph_path(fonts, cr, p.shaped, p.x + BAKE_PIECE_MARGIN, p.y + p.ascent + p.shift);
         // the outline of every glyph goes under the fill of all of them
         cairo_set_source_rgb(cr, OUTLINE_GREY, OUTLINE_GREY, OUTLINE_GREY);
         cairo_set_line_width(cr, 2.0 * PIECE_SIZES[p.large].outline);

@@ -212,7 +212,11 @@ ShapedText shape_text(FontSet *fonts, const std::u32string &text, double em, dou
     std::vector<FriBidiLevel> levels(n);
     fribidi_get_bidi_types(chars.data(), n, types.data());
     fribidi_get_bracket_types(chars.data(), n, types.data(), brackets.data());
-    FriBidiParType base = fonts->right_to_left ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+    // a piece of a right-to-left language with no right-to-left letter in
+    // it (the banner in Cyrillic) reads left to right
+    bool any_rtl = false;
+    for (FriBidiCharType t : types) any_rtl = any_rtl || (FRIBIDI_IS_LETTER(t) && FRIBIDI_IS_RTL(t));
+    FriBidiParType base = fonts->right_to_left && any_rtl ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
     if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base, levels.data()) ||
         !fribidi_reorder_line(FRIBIDI_FLAGS_DEFAULT, types.data(), n, 0, base, levels.data(), nullptr, nullptr)) {
         out.missing = (int)text[0];
