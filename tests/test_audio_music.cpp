@@ -108,14 +108,17 @@ TEST_F(AudioMusic, EveryVoiceOfEveryTrackFillsTheTracksLoop)
                 if (c == 'r')
                     continue;
                 notes++;
-                if (v == 3)
+                if (v == 3) {
                     EXPECT_TRUE(c == 'k' || c == 's' || c == 'h') << tok.text;
-                else
+                } else {
                     EXPECT_TRUE(c >= 'a' && c <= 'g') << tok.text;
-                if (v == 0)
+                }
+                if (v == 0) {
                     EXPECT_TRUE(e.melody_lengths.count(tok.length)) << tok.text;
-                if (v == 1)
+                }
+                if (v == 1) {
                     EXPECT_EQ(tok.length, 2) << tok.text;
+                }
                 if (v == 2) {
                     EXPECT_EQ(tok.length, e.bass_length) << tok.text;
                     char octave = tok.text[tok.text.find('/') - 1];
@@ -127,10 +130,12 @@ TEST_F(AudioMusic, EveryVoiceOfEveryTrackFillsTheTracksLoop)
                 EXPECT_EQ(notes, e.melody_notes);
                 EXPECT_EQ(std::string(text).rfind(e.melody_opening, 0), 0u);
             }
-            if (v == 1)
+            if (v == 1) {
                 EXPECT_EQ(notes, e.arpeggio_notes);
-            if (v == 2)
+            }
+            if (v == 2) {
                 EXPECT_EQ(notes, e.bass_notes);
+            }
             if (v == 3) {
                 std::string drums;
                 for (int r = 0; r < e.drum_repeats; r++)
