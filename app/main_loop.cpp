@@ -185,11 +185,13 @@ uint8_t controller_bits(const ControllerSample *pad) {
     return bits;
 }
 
-static void read_controller(SDL_GameController *pad, ControllerSample *out) {
+uint8_t read_controller_bits(SDL_GameController *pad) {
+    ControllerSample sample;
     for (int i = 0; i < SDL_CONTROLLER_BUTTON_MAX; i++)
-        out->buttons[i] = SDL_GameControllerGetButton(pad, (SDL_GameControllerButton)i) != 0;
-    out->axis_x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
-    out->axis_y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
+        sample.buttons[i] = SDL_GameControllerGetButton(pad, (SDL_GameControllerButton)i) != 0;
+    sample.axis_x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+    sample.axis_y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
+    return controller_bits(&sample);
 }
 
 StepInput make_step_input(uint8_t step_bits, uint8_t previous_step_bits, int confirm_counts) {
@@ -306,11 +308,7 @@ static void main_loop(void) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle_event(&event);
         uint8_t bits = loop_input.held_bits;
-        if (game_controller) {
-            ControllerSample pad;
-            read_controller(game_controller, &pad);
-            bits |= controller_bits(&pad);
-        }
+        if (game_controller) bits |= read_controller_bits(game_controller);
         uint64_t now = SDL_GetPerformanceCounter();
         double elapsed = (double)(now - previous) / frequency;
         previous = now;

@@ -72,6 +72,8 @@ void handle_key(SDL_Keycode key, int down, int repeat, uint16_t modifiers);
 uint8_t key_bit(SDL_Keycode key);
 // direction and bomb bits of one poll; also notes a new Start press as confirm
 uint8_t controller_bits(const ControllerSample *pad);
+// controller_bits of the open controller's buttons and left stick now
+uint8_t read_controller_bits(SDL_GameController *pad);
 // adds the elapsed time (capped), runs the steps it allows; returns their number
 int run_frame_steps(uint8_t current_bits, double elapsed_seconds);
 // one step; first marks the frame's first step

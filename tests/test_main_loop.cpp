@@ -465,3 +465,60 @@ TEST(WindowScale, FromTheDesktopHeight) {
     EXPECT_EQ((int)(1000.0f * 1.4f), 1400);
     EXPECT_EQ((int)(1.4f * 736.0f), 1030);
 }
+
+namespace {
+
+// A virtual game controller, read through SDL's controller layer
+struct VirtualPad : Loop {
+    void SetUp() override {
+        Loop::SetUp();
+        ASSERT_EQ(SDL_Init(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    }
+    void TearDown() override {
+        if (game_controller) SDL_GameControllerClose(game_controller);
+        game_controller = nullptr;
+        SDL_Quit();
+        Loop::TearDown();
+    }
+    static int attach(const char *name) {
+        SDL_VirtualJoystickDesc d;
+        SDL_zero(d);
+        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        d.naxes = SDL_CONTROLLER_AXIS_MAX;
+        d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        d.name = name;
+        return SDL_JoystickAttachVirtualEx(&d);
+    }
+    static void poll_events() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handle_event(&e);
+    }
+};
+
+}  // namespace
+
+TEST_F(VirtualPad, PluggedInLaterIsTakenUpAndASecondIsIgnored) {
+    ASSERT_GE(attach("first pad"), 0);
+    poll_events();
+    ASSERT_NE(game_controller, nullptr);
+    SDL_GameController *first = game_controller;
+    ASSERT_GE(attach("second pad"), 0);
+    poll_events();
+    EXPECT_EQ(game_controller, first);
+
+    SDL_Joystick *j = SDL_GameControllerGetJoystick(game_controller);
+    SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_LEFTX, 16001);
+    SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_LEFTY, -16000);
+    SDL_GameControllerUpdate();
+    EXPECT_EQ(read_controller_bits(game_controller), INPUT_BOMB | INPUT_RIGHT);
+
+    // Start starts a game from the title screen
+    SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_A, 0);
+    SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_START, 1);
+    SDL_GameControllerUpdate();
+    begin_frame();
+    run_frame_steps(loop_input.held_bits | read_controller_bits(game_controller), STEP_SECONDS);
+    EXPECT_EQ(app_state, APP_PLAYING);
+}
