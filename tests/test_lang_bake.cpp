@@ -1,0 +1,155 @@
+// The baked language tables: every language has the runs the game asks
+// for, with the placeholders of the source language, and every piece lies
+// inside its atlas with the row geometry the string drawing relies on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "text/language.h"
+
+namespace {
+
+struct PngHeader {
+    int w, h, colour_type;
+};
+
+PngHeader png_header(const uint8_t *b, int32_t size) {
+    static const uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!b || size < 33 || memcmp(b, SIGNATURE, 8) != 0 || memcmp(b + 12, "IHDR", 4) != 0) return {0, 0, -1};
+    auto be32 = [](const uint8_t *p) { return (int)((uint32_t)p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3]); };
+    return {be32(b + 16), be32(b + 20), b[25]};
+}
+
+bool ends_with_iend(const uint8_t *b, int32_t size) { return size > 12 && memcmp(b + size - 8, "IEND", 4) == 0; }
+
+bool large_required(int id) {
+    static const int LARGE[] = {2, 8, 10, 12, 13, 14, 16, 17, 18, 25, 27, 28, 29};
+    return id >= 32 || std::find(std::begin(LARGE), std::end(LARGE), id) != std::end(LARGE);
+}
+
+std::vector<int16_t> run_at(const LanguageRecord &l, uint16_t start) {
+    std::vector<int16_t> run;
+    for (int i = 0; i < 16 && l.piece_sequences[start + i] != 0; i++) run.push_back(l.piece_sequences[start + i]);
+    return run;
+}
+
+std::set<int> placeholders(const std::vector<int16_t> &run) {
+    std::set<int> s;
+    for (int16_t e : run)
+        if (e < 0) s.insert(-e);
+    return s;
+}
+
+}  // namespace
+
+TEST(LanguageBake, RowsInTableOrderWithTheirNames) {
+    static const char *const CODES[LANGUAGE_COUNT] = {"da", "sv", "nb", "fi", "is", "en", "de", "nl",
+                                                     "fr", "it", "es", "pt", "pt_BR", "pl", "cs", "hu",
+                                                     "ro", "el", "tr", "uk", "he", "ar", "fa", "ur",
+                                                     "hi", "bn", "th", "vi", "id", "ko", "ja", "zh"};
+    static const char *const NAMES[LANGUAGE_COUNT] = {
+        "Dansk",   "Svenska", "Norsk",   "Suomi",          "Íslenska", "English", "Deutsch", "Nederlands",
+        "Français", "Italiano", "Español", "Português",   "Português (Brasil)", "Polski", "Čeština", "Magyar",
+        "Română",  "Ελληνικά", "Türkçe", "Українська",    "עברית",   "العربية", "فارسی",   "اردو",
+        "हिन्दी",  "বাংলা",    "ไทย",    "Tiếng Việt",     "Bahasa Indonesia", "한국어", "日本語", "中文"};
+    for (int i = 0; i < LANGUAGE_COUNT; i++) {
+        const LanguageRecord &l = language_table[i];
+        EXPECT_STREQ(l.code, CODES[i]);
+        EXPECT_EQ(l.right_to_left, i >= 20 && i <= 23) << l.code;
+        EXPECT_STREQ(l.strings[1], NAMES[i]) << l.code;
+        EXPECT_STREQ(l.strings[0], "Слава Україні!") << l.code;
+        for (int id = 0; id < STRING_COUNT; id++) EXPECT_NE(l.strings[id], nullptr) << l.code << " " << id;
+    }
+}
+
+TEST(LanguageBake, ImagesAreWholePngsOfTheRightShape) {
+    for (const LanguageRecord &l : language_table) {
+        PngHeader atlas = png_header(l.piece_atlas, l.piece_atlas_size);
+        EXPECT_EQ(atlas.w, 4096) << l.code;
+        EXPECT_EQ(atlas.colour_type, 4) << l.code << ": grey + alpha";
+        EXPECT_GT(atlas.h, 0) << l.code;
+        EXPECT_TRUE(ends_with_iend(l.piece_atlas, l.piece_atlas_size)) << l.code;
+        PngHeader logo = png_header(l.logo_image, l.logo_image_size);
+        EXPECT_EQ(logo.h, 208) << l.code;
+        EXPECT_EQ(logo.colour_type, 6) << l.code << ": RGBA";
+        EXPECT_GT(logo.w, 208) << l.code;
+        EXPECT_TRUE(ends_with_iend(l.logo_image, l.logo_image_size)) << l.code;
+    }
+}
+
+// The runs the string drawing reads: a normal one for every id but the
+// title, a large one for the headings and city names, each with the
+// placeholders the source language has, and pieces of the matching size.
+TEST(LanguageBake, EveryLanguageHasTheRequiredRuns) {
+    const LanguageRecord &source = language_table[LANGUAGE_SOURCE];
+    for (const LanguageRecord &l : language_table) {
+        for (int id = 0; id < STRING_COUNT; id++) {
+            uint16_t normal = l.string_variants[2 * id], large = l.string_variants[2 * id + 1];
+            if (id == 2) {
+                EXPECT_EQ(normal, 0xFFFF) << l.code;
+            } else {
+                ASSERT_NE(normal, 0xFFFF) << l.code << " id " << id;
+                std::vector<int16_t> run = run_at(l, normal);
+                EXPECT_FALSE(run.empty()) << l.code << " id " << id;
+                EXPECT_EQ(placeholders(run), placeholders(run_at(source, source.string_variants[2 * id])))
+                    << l.code << " id " << id;
+                for (int16_t e : run)
+                    if (e > 0) {
+                        EXPECT_EQ(l.piece_rects[e - 1].h, 68) << l.code << " id " << id;
+                        EXPECT_EQ(l.piece_rects[e - 1].ascent, 44) << l.code << " id " << id;
+                    }
+            }
+            if (!large_required(id)) continue;
+            ASSERT_NE(large, 0xFFFF) << l.code << " large id " << id;
+            std::vector<int16_t> run = run_at(l, large);
+            ASSERT_FALSE(run.empty()) << l.code << " large id " << id;
+            if (id == 2) {
+                ASSERT_EQ(run.size(), 1u) << l.code;
+                const PieceRect &r = l.piece_rects[run[0] - 1];
+                EXPECT_TRUE(r.w == 1 && r.h == 1 && r.ascent == 0) << l.code << ": the title's stand-in";
+                continue;
+            }
+            EXPECT_EQ(placeholders(run), placeholders(run_at(l, normal))) << l.code << " large id " << id;
+            for (int16_t e : run)
+                if (e > 0) {
+                    EXPECT_EQ(l.piece_rects[e - 1].h, 116) << l.code << " large id " << id;
+                    EXPECT_EQ(l.piece_rects[e - 1].ascent, 80) << l.code << " large id " << id;
+                }
+        }
+        std::set<int> with_args;
+        for (int id = 0; id < STRING_COUNT; id++)
+            if (id != 2 && !placeholders(run_at(l, l.string_variants[2 * id])).empty()) with_args.insert(id);
+        EXPECT_EQ(with_args, (std::set<int>{7, 9, 14, 21, 25, 26, 30})) << l.code;
+        EXPECT_EQ(placeholders(run_at(l, l.string_variants[2 * 21])), (std::set<int>{1, 2})) << l.code;
+        EXPECT_EQ(placeholders(run_at(l, l.string_variants[2 * 26])), (std::set<int>{1, 2})) << l.code;
+    }
+}
+
+// Every piece a run names lies inside the atlas and apart from the others,
+// so linear filtering never reads a neighbour.
+TEST(LanguageBake, PiecesLieInsideTheAtlasWithoutOverlap) {
+    for (const LanguageRecord &l : language_table) {
+        int atlas_h = png_header(l.piece_atlas, l.piece_atlas_size).h;
+        int pieces = 0;
+        for (int i = 0; i < 2 * STRING_COUNT; i++)
+            if (l.string_variants[i] != 0xFFFF)
+                for (int16_t e : run_at(l, l.string_variants[i])) pieces = std::max(pieces, (int)e);
+        ASSERT_GT(pieces, 0) << l.code;
+        for (int n = 0; n < pieces; n++) {
+            const PieceRect &r = l.piece_rects[n];
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.x + r.w <= 4096 && r.y + r.h <= atlas_h)
+                << l.code << " piece " << n + 1 << " at " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+            if (r.h != 1) {
+                EXPECT_GT(r.w, 16) << l.code << " piece " << n + 1 << ": margins and text";
+            }
+            for (int m = 0; m < n; m++) {
+                const PieceRect &o = l.piece_rects[m];
+                bool apart = r.x + r.w <= o.x || o.x + o.w <= r.x || r.y + r.h <= o.y || o.y + o.h <= r.y;
+                EXPECT_TRUE(apart) << l.code << ": pieces " << m + 1 << " and " << n + 1 << " overlap";
+            }
+        }
+    }
+}

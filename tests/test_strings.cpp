@@ -1,0 +1,371 @@
+// Localized strings on SDL's software renderer. The piece atlas is swapped
+// for one in which every piece rectangle is a solid block of its own colour,
+// so where each piece lands can be read straight off the surface.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "render/textures.h"
+#include "text/glyphs.h"
+#include "text/language.h"
+#include "text/strings.h"
+
+namespace {
+
+enum { EN = 5, HE = 20, AR = 21, HI = 24, ZH = 31, W = 1000, H = 736 };
+const uint32_t WHITE = 0xFFFFFFFF;
+
+struct Box {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;  // right and bottom exclusive
+    bool empty() const { return right < 0; }
+};
+
+int atlas_height(const LanguageRecord &l) {
+    const uint8_t *b = l.piece_atlas + 20;
+    return (int)((uint32_t)b[0] << 24 | b[1] << 16 | b[2] << 8 | b[3]);
+}
+
+int logo_width(const LanguageRecord &l) {
+    const uint8_t *b = l.logo_image + 16;
+    return (int)((uint32_t)b[0] << 24 | b[1] << 16 | b[2] << 8 | b[3]);
+}
+
+uint32_t piece_colour(int piece) {
+    return 0xFF000000u | (uint32_t)(60 + piece * 37 % 190) << 16 | (uint32_t)(50 + piece * 53 % 200) << 8 |
+           (uint32_t)(40 + piece * 71 % 210);
+}
+
+// first entry of a string's run
+int first_piece(int language, int id, int large) {
+    const LanguageRecord &l = language_table[language];
+    uint16_t start = l.string_variants[2 * id + large];
+    for (int i = 0; l.piece_sequences[start + i] != 0; i++)
+        if (l.piece_sequences[start + i] > 0) return l.piece_sequences[start + i] - 1;
+    return -1;
+}
+
+class StringsTest : public ::testing::Test {
+  protected:
+    static SDL_Surface *surface;
+    static SDL_Renderer *soft;
+
+    static void SetUpTestSuite() {
+        SDL_Init(0);
+        surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+        soft = SDL_CreateSoftwareRenderer(surface);
+        create_textures(soft);
+        forget_textures();
+    }
+
+    // the string textures belong to the renderer they were made with
+    static void forget_textures() {
+        piece_texture = nullptr;
+        piece_texture_language = -1;
+        logo_texture = nullptr;
+        logo_texture_language = -1;
+    }
+
+    static void TearDownTestSuite() {
+        if (piece_texture) SDL_DestroyTexture(piece_texture);
+        if (logo_texture) SDL_DestroyTexture(logo_texture);
+        forget_textures();
+        set_language(LANGUAGE_FALLBACK);
+    }
+
+    void SetUp() override {
+        renderer = soft;
+        clear();
+    }
+
+    void clear() {
+        SDL_SetRenderDrawColor(soft, 0, 0, 0, 255);
+        SDL_RenderClear(soft);
+    }
+
+    uint32_t pixel(int x, int y) const {
+        return ((const uint32_t *)((const uint8_t *)surface->pixels + y * surface->pitch))[x] | 0xFF000000u;
+    }
+
+    Box box_of(uint32_t colour) const {
+        SDL_RenderFlush(soft);
+        Box b;
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++)
+                if (pixel(x, y) == colour) {
+                    b.left = std::min(b.left, x);
+                    b.top = std::min(b.top, y);
+                    b.right = std::max(b.right, x + 1);
+                    b.bottom = std::max(b.bottom, y + 1);
+                }
+        return b;
+    }
+
+    bool blank() const {
+        SDL_RenderFlush(soft);
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++)
+                if (pixel(x, y) != 0xFF000000u) return false;
+        return true;
+    }
+
+    // the language in use with its atlas replaced by coloured blocks
+    void use_blocks(int language) {
+        set_language((uint32_t)language);
+        const LanguageRecord &l = language_table[language];
+        int h = atlas_height(l);
+        std::vector<uint32_t> px((size_t)4096 * h, 0);
+        int pieces = 0;
+        for (int i = 0; i < 2 * STRING_COUNT; i++)
+            for (uint16_t s = l.string_variants[i]; s != 0xFFFF && l.piece_sequences[s] != 0; s++)
+                pieces = std::max(pieces, (int)l.piece_sequences[s]);
+        for (int n = 0; n < pieces; n++) {
+            const PieceRect &r = l.piece_rects[n];
+            for (int y = r.y; y < r.y + r.h; y++)
+                for (int x = r.x; x < r.x + r.w; x++) px[(size_t)y * 4096 + x] = piece_colour(n);
+        }
+        if (piece_texture) SDL_DestroyTexture(piece_texture);
+        piece_texture = SDL_CreateTexture(soft, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 4096, h);
+        SDL_UpdateTexture(piece_texture, nullptr, px.data(), 4096 * 4);
+        SDL_SetTextureBlendMode(piece_texture, SDL_BLENDMODE_BLEND);
+        piece_texture_language = language;
+    }
+
+    float natural_width(int id, int large, const char *arg = nullptr) {
+        LayoutItem items[MAX_LAYOUT_ITEMS];
+        float width, scale;
+        const char *args[1] = {arg};
+        layout_string((StringId)id, large, args, 1, items, &width, &scale);
+        return width;
+    }
+};
+
+SDL_Surface *StringsTest::surface = nullptr;
+SDL_Renderer *StringsTest::soft = nullptr;
+
+}  // namespace
+
+// A string of one piece is as wide as its piece without the margins, at
+// half the atlas size; a large draw of a string without large pieces takes
+// the normal piece at 17/9.
+TEST_F(StringsTest, SinglePieceWidthsComeFromTheTables) {
+    struct {
+        int language, id, large;
+        bool upscaled;
+    } cases[] = {
+        {EN, 10, 0, false}, {EN, 10, 1, false}, {AR, 16, 0, false}, {ZH, 40, 1, false},
+        {HI, 31, 1, true},  {EN, 31, 1, true},  {HE, 3, 1, true},   {EN, 1, 0, false},
+    };
+    for (auto &c : cases) {
+        set_language((uint32_t)c.language);
+        const LanguageRecord &l = language_table[c.language];
+        LayoutItem items[MAX_LAYOUT_ITEMS];
+        float width, scale;
+        int n = layout_string((StringId)c.id, c.large, nullptr, 0, items, &width, &scale);
+        ASSERT_EQ(n, 1) << l.code << " " << c.id;
+        int piece = first_piece(c.language, c.id, c.upscaled ? 0 : c.large);
+        EXPECT_EQ(items[0].piece, piece);
+        EXPECT_EQ(items[0].text, nullptr);
+        EXPECT_EQ(items[0].nested, -1);
+        float p = c.upscaled ? UPSCALE_FACTOR : 1.0f;
+        EXPECT_EQ(scale, p) << l.code << " " << c.id;
+        EXPECT_EQ(width, (float)(l.piece_rects[piece].w - 16) * 0.5f * p) << l.code << " " << c.id;
+    }
+    EXPECT_EQ(UPSCALE_FACTOR, 17.0f / 9.0f);
+}
+
+TEST_F(StringsTest, CentredStringSpansItsWidthAroundX) {
+    use_blocks(EN);
+    int piece = first_piece(EN, 10, 0);
+    float w = natural_width(10, 0);
+    EXPECT_EQ(draw_string(10, 500, 300, 0, ALIGN_CENTRE, WHITE), (int)w);
+    Box b = box_of(piece_colour(piece));
+    // the block carries the 8 atlas px (4 logical) margins on both sides
+    EXPECT_NEAR(b.left, 500.0f - 0.5f * w - 4.0f, 1.0f);
+    EXPECT_NEAR(b.right, 500.0f + 0.5f * w + 4.0f, 1.0f);
+    // 68 atlas px high, the baseline (44 down) 20 below y
+    EXPECT_NEAR(b.top, 300 + 20 - 22, 1.0f);
+    EXPECT_NEAR(b.bottom, 300 + 20 - 22 + 34, 1.0f);
+}
+
+// Too wide a string shrinks about its anchor and moves down by half the
+// height it lost; a maximum width of 0 never shrinks.
+TEST_F(StringsTest, ShrunkStringKeepsItsAnchorAndCentresVertically) {
+    struct {
+        int id, large, max_width, align, x, y;
+    } cases[] = {
+        {19, 0, 300, ALIGN_CENTRE, 500, 300},
+        {19, 0, 420, ALIGN_LEFT, 40, 200},
+        {28, 1, 360, ALIGN_RIGHT, 900, 400},
+    };
+    use_blocks(EN);
+    for (auto &c : cases) {
+        clear();
+        float w = natural_width(c.id, c.large);
+        ASSERT_GT(w, (float)c.max_width);
+        float s = (float)c.max_width / w;
+        int drawn = draw_string_fit((StringId)c.id, c.x, c.y, c.large, c.align, WHITE, c.max_width);
+        EXPECT_EQ(drawn, (int)(w * s)) << c.id;
+        float left = c.align == ALIGN_LEFT ? (float)c.x : c.align == ALIGN_RIGHT ? c.x - w * s : c.x - 0.5f * w * s;
+        float y = (float)c.y + (1.0f - s) * (c.large ? 17.0f : 9.0f);
+        float half = 0.5f * s;
+        const PieceRect &r = language_table[EN].piece_rects[first_piece(EN, c.id, c.large)];
+        Box b = box_of(piece_colour(first_piece(EN, c.id, c.large)));
+        EXPECT_NEAR(b.left, left - 8.0f * half, 1.0f) << c.id;
+        // the renderer cuts position and size to whole pixels one by one
+        EXPECT_NEAR(b.right, left - 8.0f * half + r.w * half, 2.0f) << c.id;
+        float baseline = y + (c.large ? 35.0f : 20.0f) * s;
+        EXPECT_NEAR(b.top, baseline - r.ascent * half, 1.0f) << c.id;
+        EXPECT_NEAR(b.bottom, baseline - r.ascent * half + r.h * half, 2.0f) << c.id;
+    }
+    clear();
+    float w = natural_width(19, 0);
+    EXPECT_EQ(draw_string_fit(19, 10, 300, 0, ALIGN_LEFT, WHITE, 0), (int)w);
+    EXPECT_EQ(draw_string_fit(19, 10, 300, 0, ALIGN_LEFT, WHITE, -5), (int)w);
+}
+
+TEST_F(StringsTest, LargeDrawWithoutLargePieceScalesTheNormalOne) {
+    use_blocks(EN);
+    int piece = first_piece(EN, 31, 0);
+    const PieceRect &r = language_table[EN].piece_rects[piece];
+    float w = (float)(r.w - 16) * 0.5f * UPSCALE_FACTOR;
+    EXPECT_EQ(draw_string(31, 100, 300, 1, ALIGN_LEFT, WHITE), (int)w);
+    Box b = box_of(piece_colour(piece));
+    float half = UPSCALE_FACTOR * 0.5f;
+    EXPECT_NEAR(b.left, 100.0f - 8.0f * half, 1.0f);
+    EXPECT_NEAR(b.right - b.left, r.w * half, 1.0f);
+    EXPECT_NEAR(b.top, 300.0f + 35.0f - 44.0f * half, 1.0f);
+    EXPECT_NEAR(b.bottom - b.top, 68.0f * half, 1.0f);
+}
+
+// Left to right the first piece starts at the cursor; right to left it ends
+// there, and what follows it in the run stands to its left.
+TEST_F(StringsTest, DirectionDecidesWhereTheFirstPieceGoes) {
+    use_blocks(HE);
+    int piece = first_piece(HE, 9, 0);
+    const char *number = format_number(7);
+    float w = natural_width(9, 0, number);
+    EXPECT_EQ(draw_string(9, 900, 300, 0, ALIGN_RIGHT, WHITE, number), (int)w);
+    Box b = box_of(piece_colour(piece));
+    EXPECT_NEAR(b.right, 900 + 4, 1.0f);
+    SDL_RenderFlush(soft);
+    bool glyphs_left = false;
+    for (int x = b.left - 30; x < b.left && !glyphs_left; x++)
+        for (int y = 300; y < 330 && !glyphs_left; y++) glyphs_left = pixel(x, y) != 0xFF000000u;
+    EXPECT_TRUE(glyphs_left) << "the number stands left of the piece";
+
+    clear();
+    use_blocks(EN);
+    piece = first_piece(EN, 9, 0);
+    draw_string(9, 100, 300, 0, ALIGN_LEFT, WHITE, number);
+    b = box_of(piece_colour(piece));
+    EXPECT_NEAR(b.left, 100 - 4, 1.0f);
+    SDL_RenderFlush(soft);
+    bool glyphs_right = false;
+    for (int x = b.right; x < b.right + 30 && !glyphs_right; x++)
+        for (int y = 300; y < 330 && !glyphs_right; y++) glyphs_right = pixel(x, y) != 0xFF000000u;
+    EXPECT_TRUE(glyphs_right) << "the number stands right of the piece";
+}
+
+// A string reference draws the named string from the atlas in place of the
+// placeholder: in Hebrew the language's name stands left of "L: ...".
+TEST_F(StringsTest, NestedStringStandsInForItsPlaceholder) {
+    for (int language : {EN, HE}) {
+        clear();
+        use_blocks(language);
+        const char *ref = format_string_ref(1);
+        const char *args[1] = {ref};
+        LayoutItem items[MAX_LAYOUT_ITEMS];
+        float width, scale;
+        ASSERT_EQ(layout_string(7, 0, args, 1, items, &width, &scale), 2);
+        EXPECT_EQ(items[0].piece, first_piece(language, 7, 0));
+        EXPECT_EQ(items[1].nested, 1);
+        EXPECT_EQ(items[1].text, nullptr);
+        EXPECT_EQ(items[1].width, natural_width(1, 0));
+        EXPECT_EQ(width, items[0].width + items[1].width);
+
+        draw_string(7, 200, 300, 0, ALIGN_LEFT, WHITE, ref);
+        Box label = box_of(piece_colour(items[0].piece)), name = box_of(piece_colour(first_piece(language, 1, 0)));
+        ASSERT_FALSE(label.empty() || name.empty());
+        if (language == EN) {
+            EXPECT_NEAR(label.left, 200 - 4, 1.0f);
+            EXPECT_NEAR(name.right, 200 + width + 4, 1.0f);
+        } else {
+            EXPECT_NEAR(name.left, 200 - 4, 1.0f);
+            EXPECT_NEAR(label.right, 200 + width + 4, 1.0f);
+        }
+    }
+}
+
+// A glyph argument counts its glyph text less the overlap the pieces
+// already leave; a missing or null one is empty text.
+TEST_F(StringsTest, GlyphArgumentsAddTheirNarrowedWidth) {
+    set_language(EN);
+    struct {
+        int id, large;
+        const char *arg;
+        int adjust;
+    } cases[] = {
+        {14, 0, "12345", 4}, {14, 1, "12345", 6}, {25, 0, nullptr, 4}, {25, 1, "", 6}, {9, 0, "7", 4},
+    };
+    for (auto &c : cases) {
+        const char *args[1] = {c.arg};
+        LayoutItem items[MAX_LAYOUT_ITEMS];
+        float width, scale;
+        int n = layout_string((StringId)c.id, c.large, args, 1, items, &width, &scale);
+        ASSERT_EQ(n, 2) << c.id;
+        int k = items[0].piece < 0 ? 0 : 1;  // en puts the number first in 14, last in 9 and 25
+        ASSERT_NE(items[k].text, nullptr);
+        EXPECT_STREQ(items[k].text, c.arg ? c.arg : "");
+        float glyphs = (float)(measure_glyph_text(c.arg ? c.arg : "", c.large) - c.adjust);
+        EXPECT_EQ(items[k].width, glyphs) << c.id;
+        EXPECT_EQ(width, items[0].width + items[1].width) << c.id;
+    }
+    // no arguments at all lay out as empty text too
+    LayoutItem items[MAX_LAYOUT_ITEMS];
+    float width, scale;
+    ASSERT_EQ(layout_string(21, 0, nullptr, 0, items, &width, &scale), 4);
+    EXPECT_STREQ(items[1].text, "");
+    EXPECT_STREQ(items[3].text, "");
+}
+
+TEST_F(StringsTest, IdAboveTheTableDrawsNothing) {
+    set_language(EN);
+    EXPECT_EQ(draw_string(82, 500, 300, 0, ALIGN_CENTRE, WHITE), 0);
+    EXPECT_EQ(draw_string_fit(4000000000u, 500, 300, 1, ALIGN_LEFT, WHITE, 100), 0);
+    LayoutItem items[MAX_LAYOUT_ITEMS];
+    float width = -1, scale;
+    EXPECT_EQ(layout_string(82, 0, nullptr, 0, items, &width, &scale), 0);
+    EXPECT_EQ(width, 0.0f);
+    EXPECT_TRUE(blank());
+}
+
+// The atlas and the logo are made for the language in use and replaced on
+// the first draw after a change; measuring the logo draws nothing.
+TEST_F(StringsTest, TexturesFollowTheLanguage) {
+    if (piece_texture) SDL_DestroyTexture(piece_texture);
+    piece_texture = nullptr;
+    piece_texture_language = -1;
+    for (int language : {EN, AR, ZH}) {
+        set_language((uint32_t)language);
+        clear();
+        draw_string(10, 500, 300, 0, ALIGN_CENTRE, WHITE);
+        EXPECT_EQ(piece_texture_language, language);
+        ASSERT_NE(piece_texture, nullptr);
+        int w, h;
+        SDL_QueryTexture(piece_texture, nullptr, nullptr, &w, &h);
+        EXPECT_EQ(w, 4096);
+        EXPECT_EQ(h, atlas_height(language_table[language]));
+        EXPECT_FALSE(blank());
+
+        clear();
+        int expected = 104 * logo_width(language_table[language]) / 208;
+        EXPECT_EQ(draw_title_logo(-2000, 100, 104), expected);
+        EXPECT_EQ(logo_texture_language, language);
+        EXPECT_TRUE(blank());
+        EXPECT_EQ(draw_title_logo(-999, 100, 104), expected);
+        EXPECT_EQ(draw_title_logo(20, 100, 52), 52 * logo_width(language_table[language]) / 208);
+        EXPECT_FALSE(blank());
+    }
+}
