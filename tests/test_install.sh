@@ -2,12 +2,14 @@
 # Installs the build into a temporary prefix and builds the Debian package;
 # checks that the binary, the desktop entry, the metainfo and every icon size
 # land in their places and that the entry and the metainfo validate.
-#   test_install.sh BUILD_DIR SOURCE_DIR
+#   test_install.sh BUILD_DIR SOURCE_DIR [BUILD_TYPE]
+# The package is built only from optimised builds, not from debug or sanitizer ones.
 # Exits 77 (skipped) when the validators are missing.
 set -u
 
 build_dir=$1
 source_dir=$2
+build_type=${3:-Release}
 app_id=dk.pjokflyv.Pjokflyv
 icon_sizes="16 22 24 32 48 64 128 256 512"
 
@@ -62,7 +64,9 @@ cmake --install "$build_dir" --prefix "$work/prefix" >"$work/install.log" 2>&1 |
 }
 check_tree "$work/prefix"
 
-if command -v dpkg-shlibdeps >/dev/null 2>&1 && command -v dpkg-deb >/dev/null 2>&1; then
+if [ "$build_type" = Debug ]; then
+  echo "note: a debug build; the package is not built"
+elif command -v dpkg-shlibdeps >/dev/null 2>&1 && command -v dpkg-deb >/dev/null 2>&1; then
   (cd "$build_dir" && cpack --config CPackConfig.cmake -B "$work/package") >"$work/cpack.log" 2>&1 || {
     tail -20 "$work/cpack.log"
     fail "cpack"
