@@ -4,7 +4,8 @@
 // direction, its pre-rendered piece atlas and logo, the tables that cut each
 // string into pieces and placeholders, and its 82 strings as UTF-8. Row 0
 // (da) is the source language whose placeholder layout every language is
-// read with; row 5 (en) is the fallback.
+// read with; row 5 (en) is the fallback. The table, its images and its piece
+// tables are generated from assets/lang by the language bake (tools/bake_lang.h).
 #pragma once
 
 #include <cstdint>
