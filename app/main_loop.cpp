@@ -32,10 +32,10 @@ void reset_loop(void) {
     loop_input = LoopInput{};
 }
 
-void begin_frame(void) {
-    loop_input.confirm_pressed = 0;
-    loop_input.quit_requested = 0;
-}
+// A confirm press stays set until a frame runs its steps, as the bomb latch
+// does: on displays faster than 60 Hz most frames run no step, and an Enter
+// pressed in one of them would otherwise be lost.
+void begin_frame(void) { loop_input.quit_requested = 0; }
 
 uint8_t key_bit(SDL_Keycode key) {
     switch (key) {
@@ -267,7 +267,7 @@ int run_frame_steps(uint8_t current_bits, double elapsed_seconds) {
     LoopInput &in = loop_input;
     in.accumulator += elapsed_seconds;
     if (in.accumulator > MAX_ACCUMULATED) in.accumulator = MAX_ACCUMULATED;
-    // a frame without a step keeps the latch for the next one, not the confirm
+    // a frame without a step keeps the latch and the confirm for the next one
     if (in.accumulator < STEP_SECONDS) return 0;
     int steps = 0;
     while (in.accumulator >= STEP_SECONDS) {
@@ -276,6 +276,7 @@ int run_frame_steps(uint8_t current_bits, double elapsed_seconds) {
         steps++;
     }
     in.pressed_latch = 0;
+    in.confirm_pressed = 0;
     return steps;
 }
 

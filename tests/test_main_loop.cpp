@@ -138,14 +138,17 @@ TEST_F(Loop, ConfirmCountsOnlyForTheFramesFirstStep) {
     EXPECT_EQ(app_state, APP_TITLE);  // 7000 and more beat no row
 }
 
-TEST_F(Loop, EnterInAFrameWithoutStepsIsLost) {
+TEST_F(Loop, EnterInAFrameWithoutStepsWaitsForTheNextStep) {
     begin_frame();
     tap(SDLK_RETURN);
     EXPECT_EQ(steps(0.004), 0);
+    EXPECT_EQ(app_state, APP_TITLE);
     begin_frame();
     EXPECT_EQ(steps(0.02), 1);
-    EXPECT_EQ(app_state, APP_TITLE);
-    EXPECT_EQ(ui_ticks, 1);
+    EXPECT_EQ(app_state, APP_PLAYING);
+    // consumed by that step: the following frames confirm nothing
+    begin_frame();
+    EXPECT_EQ(loop_input.confirm_pressed, 0);
 }
 
 TEST_F(Loop, AtMostFifteenStepsAFrame) {

@@ -101,7 +101,7 @@ wait_for() {
   fail "timed out waiting for $what"
 }
 
-# Enter counts only in a frame that runs a step, so a press can go unseen:
+# a press made before the window takes keyboard focus goes nowhere:
 # press again until the game shows
 start_playing() {
   for _ in $(seq 20); do
