@@ -88,6 +88,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     create_textures(soft);
+    stbi_write_png_compression_level = 2;  // big sheets; speed over size
     int written = 0;
     for (int i = 0; i < LANGUAGE_COUNT; i++) {
         bool wanted = argc == 2;
