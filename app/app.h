@@ -18,6 +18,9 @@ struct LaunchOptions {
     const char *output_dir;
     const char *title_image_path;
     const char *language_option;
+    const char *record_path;  // --optag: record every game of interactive play
+    const char *replay_path;  // --afspil: play a recording back
+    int start_level_given;    // --bane was on the command line
 };
 
 enum { HIGH_SCORE_ROWS = 10 };

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "app/replay.h"
 #include "audio/audio.h"
 #include "bot/bot.h"
 #include "game/game.h"
@@ -66,7 +67,9 @@ static void write_picture(SDL_Surface *surface, int step) {
 
 int run_test_mode(void) {
     SDL_Init(0);
-    if (launch_options.script_path) read_test_script(launch_options.script_path);
+    // a replay takes its inputs from the recording alone
+    const bool replaying = replay.loaded;
+    if (launch_options.script_path && !replaying) read_test_script(launch_options.script_path);
 
     SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormat(0, LOGICAL_WIDTH, LOGICAL_HEIGHT, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer *soft = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
@@ -74,22 +77,29 @@ int run_test_mode(void) {
 
     start_game((int32_t)launch_options.start_level_index);
 
-    const int steps = launch_options.test_steps;
+    int steps = launch_options.test_steps;
+    // the recorded game ended there: there is no input beyond it
+    if (replaying && steps > replay.step_count) steps = replay.step_count;
+    if (replaying) rewind_replay();
     int32_t bits = 0;
     int32_t previous_bits = 0;
     int samples = 0;
     int frame_every = -1;
     const bool all_frames = getenv("ALLE_BILLEDER") != nullptr;
     for (int i = 0; i < steps; i++) {
-        if (i < SCRIPT_MAX_STEPS && script_has_entry[i]) bits = script_bits[i];
         StepInput input;
-        input.left = bits & 2;
-        input.right = bits & 1;
-        input.up = bits & 4;
-        input.down = bits & 8;
-        // every newly set bit counts here, not only the bomb keys
-        input.action = (bits & ~previous_bits) != 0;
-        if (bot_enabled) autopilot_step(&input);
+        if (replaying) {
+            input = replay_next_input();
+        } else {
+            if (i < SCRIPT_MAX_STEPS && script_has_entry[i]) bits = script_bits[i];
+            input.left = bits & 2;
+            input.right = bits & 1;
+            input.up = bits & 4;
+            input.down = bits & 8;
+            // every newly set bit counts here, not only the bomb keys
+            input.action = (bits & ~previous_bits) != 0;
+            if (bot_enabled) autopilot_step(&input);
+        }
         step_game(&input);
 
         if (samples + SAMPLES_PER_STEP <= AUDIO_DUMP_SAMPLES) {
@@ -119,12 +129,22 @@ int run_test_mode(void) {
         }
     }
 
-    printf("tilstand %d, bane %d, point %d, liv %d, ombord %d, reddet %d/%d\n", game.phase, game.level + 1, game.score,
-           game.lives, get_on_board(), game.rescued, game.required);
+    char result[RESULT_LINE_BYTES];
+    format_result_line(result, sizeof result);
+    printf("%s\n", result);
     fflush(stdout);
+
+    int status = 0;
+    if (replaying) {
+        if (!replay_done())
+            fprintf(stderr, "Pjokflyv: the replay of %s stopped at step %d of %d; its result was not compared\n",
+                    replay.path, replay.step, replay.step_count);
+        else if (!replay_check())
+            status = 3;
+    }
 
     if (soft) SDL_DestroyRenderer(soft);
     if (surface) SDL_FreeSurface(surface);
     SDL_Quit();
-    return 0;
+    return status;
 }

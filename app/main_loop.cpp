@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "app/replay.h"
 #include "app/screens.h"
 #include "audio/audio.h"
 #include "game/game.h"
@@ -30,6 +31,7 @@ void reset_loop(void) {
     start_button_was_down = 0;
     paused = 0;
     loop_input = LoopInput{};
+    replay.playing = 0;
 }
 
 // A confirm press stays set until a frame runs its steps, as the bomb latch
@@ -70,6 +72,31 @@ static void return_to_title(void) {
     if (music_on) play_music(0);
 }
 
+void start_window_replay(void) {
+    rewind_replay();
+    replay.playing = 1;
+    start_game(replay.start_level_index);
+    app_state = APP_PLAYING;
+    paused = 0;
+}
+
+// a replay is not ranked: it ends on the title screen like a game left with Escape
+static void end_window_replay(bool reached_end) {
+    replay.playing = 0;
+    if (reached_end)
+        replay_check();
+    else
+        fprintf(stderr, "Pjokflyv: the replay of %s was left at step %d of %d; its result was not compared\n",
+                replay.path, replay.step, replay.step_count);
+    return_to_title();
+}
+
+// while a replay plays only Escape, p and the fullscreen keys act
+static bool replay_key(SDL_Keycode key, uint16_t modifiers) {
+    if (key == SDLK_ESCAPE || key == SDLK_p || key == SDLK_F11) return true;
+    return (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (modifiers & KMOD_ALT);
+}
+
 bool name_append_text(const char *text) {
     size_t have = strlen(name_buffer);
     size_t add = strlen(text);
@@ -104,15 +131,18 @@ void next_language(int backwards) {
 
 void handle_key(SDL_Keycode key, int down, int repeat, uint16_t modifiers) {
     uint8_t bit = key_bit(key);
+    const bool watching = replay.playing && app_state == APP_PLAYING;
     if (bit && app_state != APP_NAME_ENTRY) {
         if (!down) {
             loop_input.held_bits &= (uint8_t)~bit;
             return;
         }
+        if (watching) return;
         loop_input.held_bits |= bit;
         if (!repeat) loop_input.pressed_latch |= bit;
     }
     if (!down || repeat) return;
+    if (watching && !replay_key(key, modifiers)) return;
 
     switch (key) {
     case SDLK_RETURN:
@@ -140,7 +170,13 @@ void handle_key(SDL_Keycode key, int down, int repeat, uint16_t modifiers) {
         break;
     case SDLK_ESCAPE:
         if (app_state == APP_PLAYING) {
-            return_to_title();
+            if (replay.playing) {
+                end_window_replay(false);
+            } else {
+                // kept as far as it went
+                recorder_end();
+                return_to_title();
+            }
             paused = 0;
         } else if (app_state == APP_NAME_ENTRY) {
             commit_high_score();
@@ -246,15 +282,29 @@ void run_step(uint8_t current_bits, int first) {
         if (confirm || (in.step_bits & ~in.previous_step_bits & INPUT_BOMB)) {
             play_sound(7);
             start_game((int32_t)launch_options.start_level_index);
+            if (launch_options.record_path)
+                recorder_begin(launch_options.record_path, (int32_t)launch_options.start_level_index);
             app_state = APP_PLAYING;
             paused = 0;
         }
         break;
     case APP_PLAYING: {
         if (paused) break;
+        if (replay.playing) {
+            if (!replay_done()) {
+                StepInput input = replay_next_input();
+                step_game(&input);
+            }
+            if (replay_done()) end_window_replay(true);
+            break;
+        }
         StepInput input = make_step_input(in.step_bits, in.previous_step_bits, confirm);
         step_game(&input);
-        if (game_finished(confirm)) end_game();
+        recorder_step(&input);
+        if (game_finished(confirm)) {
+            recorder_end();
+            end_game();
+        }
         break;
     }
     case APP_NAME_ENTRY:
@@ -368,7 +418,10 @@ int run_interactive(void) {
         }
     }
 
+    if (replay.loaded) start_window_replay();
     main_loop();
+    // a window closed in the middle of a game keeps it as far as it went
+    recorder_end();
 
     if (game_controller) SDL_GameControllerClose(game_controller);
     SDL_Quit();

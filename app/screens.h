@@ -84,6 +84,9 @@ bool game_finished(int confirm_counts);
 // the row 0..9 that a final score takes, or -1
 int rank_new_score(int32_t score);
 void end_game(void);
+// plays the loaded recording (app/replay.h) at once; the keyboard then only
+// pauses, toggles fullscreen or leaves, and the end returns to the title
+void start_window_replay(void);
 void toggle_fullscreen(void);
 // the window scale: fixed_scale when not 0, else from the desktop height
 // (negative when the desktop mode is unknown)

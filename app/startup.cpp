@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "app/replay.h"
 #include "bot/bot.h"
 #include "text/language.h"
 
@@ -44,15 +45,18 @@ bool parse_options(int argc, char **argv, LaunchOptions *opt) {
             opt->fullscreen = 1;
             continue;
         }
-        static const char *const VALUE_OPTIONS[] = {"--bane", "--by",           "--skala", "--test",
-                                                     "--script", "--ud", "--titelbillede", "--sprog"};
+        static const char *const VALUE_OPTIONS[] = {"--bane", "--by",           "--skala", "--test",  "--script",
+                                                     "--ud",   "--titelbillede", "--sprog", "--optag", "--afspil"};
         int which = -1;
-        for (int k = 0; k < 8; k++)
+        for (int k = 0; k < 10; k++)
             if (strcmp(a, VALUE_OPTIONS[k]) == 0) which = k;
         if (which < 0 || i + 1 >= argc) return false;
         const char *v = argv[++i];
         switch (which) {
-        case 0: opt->start_level_index = (uint32_t)strtol(v, nullptr, 10) - 1u; break;
+        case 0:
+            opt->start_level_index = (uint32_t)strtol(v, nullptr, 10) - 1u;
+            opt->start_level_given = 1;
+            break;
         case 1: break;
         case 2: opt->fixed_scale = (int)strtol(v, nullptr, 10); break;
         case 3: opt->test_steps = (int)strtol(v, nullptr, 10); break;
@@ -60,6 +64,8 @@ bool parse_options(int argc, char **argv, LaunchOptions *opt) {
         case 5: opt->output_dir = v; break;
         case 6: opt->title_image_path = v; break;
         case 7: opt->language_option = v; break;
+        case 8: opt->record_path = v; break;
+        case 9: opt->replay_path = v; break;
         }
     }
     if (opt->start_level_index >= 50) opt->start_level_index = 0;
@@ -99,6 +105,15 @@ int app_main(int argc, char **argv) {
     if (!parse_options(argc, argv, &launch_options)) {
         print_usage(argv[0]);
         return 0;
+    }
+    // a recording is checked whole before any mode runs, so a bad one leaves no output behind
+    if (launch_options.replay_path) {
+        int32_t asked = launch_options.start_level_given ? (int32_t)launch_options.start_level_index : -1;
+        if (!load_replay(launch_options.replay_path, asked)) {
+            fprintf(stderr, "Pjokflyv: %s\n", replay.error);
+            return 2;
+        }
+        launch_options.start_level_index = (uint32_t)replay.start_level_index;
     }
     memcpy(high_scores, DEFAULT_HIGH_SCORES, sizeof high_scores);
     prepare_save_dir();
