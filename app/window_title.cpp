@@ -124,9 +124,12 @@ void update_window_title(SDL_Window *win, int force) {
     if (!win) return;
     const uint32_t flags = SDL_GetWindowFlags(win);
     if (flags & SDL_WINDOW_FULLSCREEN) return;
+    const uint32_t now = SDL_GetTicks();
+    // most frames stop here, having read only the flags and the clock
+    if (!force && (uint32_t)(now - title_last_update) < TITLE_UPDATE_MS) return;
     int width = 0, height = 0;
     SDL_GetWindowSize(win, &width, &height);
-    const char *caption = next_window_title(flags, width, SDL_GetTicks(), force);
+    const char *caption = next_window_title(flags, width, now, force);
     if (caption) set_window_title_utf8(win, caption, language_string(2));
 }
 
