@@ -167,12 +167,13 @@ void read_next_note(MusicVoice *voice, const VoiceDef *def)
                 continue;
             token[i] = '\0';
             length = 0;
-            // capped so the duration stays an int even for nonsense digits
+            // nonsense digits must neither overflow the length nor the countdown
             for (int k = i + 1; is_digit(token[k]) && length < 100000; k++)
                 length = length * 10 + (token[k] - '0');
             break;
         }
-        voice->countdown = (int)(length * samples_per_unit);
+        double samples = length * samples_per_unit;
+        voice->countdown = samples < 2147483647.0 ? (int)samples : 2147483647;
         osc->duration = voice->countdown;
         osc->elapsed = 0;
 

@@ -326,6 +326,20 @@ TEST_F(AudioSynth, OverlongTokensAreCutAfterFifteenCharacters)
     }
 }
 
+TEST_F(AudioSynth, AbsurdLengthHoldsTheNoteInsteadOfWrappingNegative)
+{
+    // 999999 units of 6000 samples do not fit an int
+    VoiceDef def = {WAVE_PULSE, 0.25f, 0.2f, "c4/99999999999 "};
+    MusicVoice voice = {};
+    read_next_note(&voice, &def);
+    EXPECT_EQ(voice.countdown, 2147483647);
+    EXPECT_EQ(voice.osc.duration, 2147483647);
+    for (int i = 0; i < 100; i++)
+        step_voice(&voice, &def);
+    EXPECT_EQ(voice.osc.elapsed, 100);
+    EXPECT_EQ(voice.countdown, 2147483647 - 100);
+}
+
 TEST_F(AudioSynth, TextLoopsAndEmptyTextWaitsForever)
 {
     VoiceDef def = {WAVE_PULSE, 0.25f, 0.2f, "c4 d4 "};
