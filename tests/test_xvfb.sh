@@ -2,6 +2,7 @@
 # Plays the real game in a virtual X server.
 #   test_xvfb.sh GAME_BINARY screens     title, Enter, pause, Escape twice, window name properties
 #   test_xvfb.sh GAME_BINARY highscore   a game to its end, a typed name, the new row in rekorder.txt
+#   test_xvfb.sh GAME_BINARY replay      a game played with --optag, replayed headless and in the window
 # Exits 77 (skipped) when Xvfb or the X tools are missing.
 set -u
 
@@ -127,6 +128,16 @@ wait_exit() {
   [ "$status" -eq 0 ] || fail "exit status $status"
 }
 
+# waits for a line of the game's standard error
+wait_log() {
+  for _ in $(seq 300); do
+    grep -q "$1" "$work/game.log" && return 0
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for '$1'"
+    sleep 0.1
+  done
+  fail "timed out waiting for '$1'"
+}
+
 property() {
   xprop -id "$window" "$1" 2>/dev/null | sed -n 's/^[^=]*= "\(.*\)"$/\1/p'
 }
@@ -189,6 +200,64 @@ case "$scenario" in
       xdotool key Escape
       sleep 0.4
     done
+    wait_exit
+    ;;
+
+  replay)
+    recording="$work/game.txt"
+    start_game --optag "$recording"
+    wait_for title_shown
+    start_playing
+    # a few seconds of flying: holds, bombs, a turn
+    xdotool keydown Right; sleep 0.8; xdotool keyup Right
+    xdotool key space
+    xdotool keydown Up; sleep 0.6; xdotool key x; xdotool keyup Up
+    xdotool keydown a; sleep 0.5; xdotool keyup a
+    xdotool key space
+    sleep 2
+    xdotool key Escape
+    wait_for title_shown
+    xdotool key Escape
+    wait_exit
+    [ -s "$recording" ] || fail "no recording"
+    [ -e "$recording.tmp" ] && fail "the temporary file was left"
+    grep -qx "# bane 1" "$recording" || fail "no level line: $(head -n3 "$recording")"
+    grep -Eq '^[0-9]+ (1|65)$' "$recording" || fail "the right key is not recorded: $(cat "$recording")"
+    grep -Eq '^[0-9]+ (6[4-9]|7[0-9])$' "$recording" || fail "no bomb recorded: $(cat "$recording")"
+    end=$(tail -n1 "$recording")
+    case "$end" in
+      "# slut "*" skridt: tilstand "*) ;;
+      *) fail "last line: $end" ;;
+    esac
+    recorded=${end#*skridt: }
+
+    mkdir -p "$work/out"
+    line=$("$game_binary" --afspil "$recording" --test 100000 --ud "$work/out" 2>"$work/headless.err")
+    status=$?
+    [ "$status" -eq 0 ] || fail "headless replay: status $status: $(cat "$work/headless.err")"
+    [ "$line" = "$recorded" ] || fail "headless replay gives '$line', the recording '$recorded'"
+    grep -q "agrees with the recording" "$work/headless.err" || fail "headless: $(cat "$work/headless.err")"
+
+    # in the window the game plays at once; keys but Escape, p and fullscreen do nothing
+    start_game --afspil "$recording"
+    wait_for game_shown
+    xdotool key space Left Return m
+    xdotool keydown Down; sleep 0.3; xdotool keyup Down
+    wait_log "agrees with the recording"
+    grep -q "drifted" "$work/game.log" && fail "the window replay drifted: $(cat "$work/game.log")"
+    wait_for title_shown
+    xdotool key Escape
+    wait_exit
+
+    # one line changed: the recorded result no longer comes out
+    sed '$ s/ point \([0-9]*\)/ point 1\1/' "$recording" >"$work/drift.txt"
+    "$game_binary" --afspil "$work/drift.txt" --test 100000 --ud "$work/out" >/dev/null 2>"$work/headless.err"
+    status=$?
+    [ "$status" -eq 3 ] || fail "a drifted headless replay exits with $status: $(cat "$work/headless.err")"
+    start_game --afspil "$work/drift.txt"
+    wait_log "drifted: after"
+    wait_for title_shown
+    xdotool key Escape
     wait_exit
     ;;
 
