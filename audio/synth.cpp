@@ -17,15 +17,6 @@ float effect_volume = 1.0f;
 MusicVoice music_voices[SYNTH_MUSIC_VOICES];
 EffectSlot effect_slots[SYNTH_EFFECT_SLOTS];
 
-// A pitch that holds for a whole note (no glide, no vibrato) gives the same
-// frequency, phase step and noise hold on every sample, so a run works them
-// out once.
-struct SteadyPitch {
-    float freq;
-    double phase_step;
-    int noise_hold;
-};
-
 // The vibrato of a note depends only on its depth and the sample number in
 // the note, so the mixer keeps the factor for the music's depth in a table,
 // filled as far as the longest vibrato note so far has reached.
@@ -39,9 +30,38 @@ static inline float vibrato_factor(int elapsed, float depth)
     return exp2f(sinf(2.0f * (float)elapsed * 3.14159f * 5.5f / 48000.0f) * depth / 12.0f);
 }
 
-// steady: the pitch holds for the whole run; vibrato: the table, when the
-// note's depth and length fit it
-static inline float synth_sample(Oscillator *osc, const SteadyPitch *steady, const float *vibrato)
+static inline double wrap_phase(double phase)
+{
+    // the fractional part; a step is less than a period at any pitch we play
+    if (phase >= 1.0 && phase < 2.0)
+        return phase - 1.0;
+    if (phase >= 2.0 || phase < 0.0)
+        return phase - floor(phase);
+    return phase;
+}
+
+static inline float noise_step(Oscillator *osc, int hold)
+{
+    // the frequency only sets how often a new random value is drawn
+    osc->noise_count += 1;
+    if (osc->noise_count < hold)
+        return osc->noise_value;
+    osc->noise_count = 0;
+    osc->noise_seed = osc->noise_seed * 1103515245u + 12345u;
+    osc->noise_value = (float)((osc->noise_seed >> 16) & 0x7FFF) / 16384.0f - 1.0f;
+    return osc->noise_value;
+}
+
+static inline float wave_value(int waveform, float duty, float x)
+{
+    if (waveform == WAVE_PULSE)
+        return x < duty ? 1.0f : -1.0f;
+    if (waveform == WAVE_TRIANGLE)
+        return x < 0.5f ? 4.0f * x - 1.0f : 3.0f - 4.0f * x;
+    return 2.0f * x - 1.0f;
+}
+
+float oscillator_sample(Oscillator *osc)
 {
     if (!osc->sounding)
         return 0.0f;
@@ -51,12 +71,9 @@ static inline float synth_sample(Oscillator *osc, const SteadyPitch *steady, con
     }
 
     float t = (float)osc->elapsed / (float)osc->duration;
-    float f = 0.0f;
-    if (!steady) {
-        f = (float)(osc->freq_start + t * (osc->freq_end - osc->freq_start));
-        if (osc->vibrato != 0.0f)
-            f = f * (vibrato ? vibrato[osc->elapsed] : vibrato_factor(osc->elapsed, osc->vibrato));
-    }
+    float f = (float)(osc->freq_start + t * (osc->freq_end - osc->freq_start));
+    if (osc->vibrato != 0.0f)
+        f = f * vibrato_factor(osc->elapsed, osc->vibrato);
 
     float a = osc->vol_start + t * (osc->vol_end - osc->vol_start);
     // every note starts from 0 and fades out, so nothing clicks
@@ -68,65 +85,93 @@ static inline float synth_sample(Oscillator *osc, const SteadyPitch *steady, con
 
     float w;
     if (osc->waveform == WAVE_NOISE) {
-        // the frequency only sets how often a new random value is drawn
-        osc->noise_count += 1;
-        int hold = steady ? steady->noise_hold : (int)(48000.0f / (f + 1.0f));
-        if (osc->noise_count < hold) {
-            w = osc->noise_value;
-        } else {
-            osc->noise_count = 0;
-            osc->noise_seed = osc->noise_seed * 1103515245u + 12345u;
-            w = (float)((osc->noise_seed >> 16) & 0x7FFF) / 16384.0f - 1.0f;
-            osc->noise_value = w;
-        }
+        w = noise_step(osc, (int)(48000.0f / (f + 1.0f)));
     } else {
-        double phase = osc->wave_phase + (steady ? steady->phase_step : (double)(f / 48000.0f));
-        // the fractional part; a step is less than a period at any pitch we play
-        if (phase >= 1.0 && phase < 2.0)
-            phase -= 1.0;
-        else if (phase >= 2.0 || phase < 0.0)
-            phase -= floor(phase);
-        osc->wave_phase = phase;
-        float x = (float)osc->wave_phase;
-        if (osc->waveform == WAVE_PULSE)
-            w = x < osc->duty ? 1.0f : -1.0f;
-        else if (osc->waveform == WAVE_TRIANGLE)
-            w = x < 0.5f ? 4.0f * x - 1.0f : 3.0f - 4.0f * x;
-        else
-            w = 2.0f * x - 1.0f;
+        osc->wave_phase = wrap_phase(osc->wave_phase + (double)(f / 48000.0f));
+        w = wave_value(osc->waveform, osc->duty, (float)osc->wave_phase);
     }
     return a * w;
 }
 
-float oscillator_sample(Oscillator *osc) { return synth_sample(osc, nullptr, nullptr); }
-
-// Adds run samples to acc with the oscillator held in locals, so its state
-// stays in registers; the same results as one oscillator_sample per sample.
-// A silent oscillator adds nothing (a zero sample cannot change the output).
+// Adds run (at most SYNTH_MIX_BLOCK) samples to acc, the same results as one
+// oscillator_sample per sample. A sample's envelope and pitch depend only on
+// its place in the note, so they are worked out first in plain loops the
+// compiler vectorises; only the phase and the noise go from sample to
+// sample. A silent oscillator adds nothing (a zero sample cannot change the
+// output).
 static void render_run(Oscillator *osc, float *acc, int run)
 {
     if (!osc->sounding)
         return;
     Oscillator o = *osc;
-    // t·0 = 0, so a pitch without glide is freq_start itself on every sample
-    if (o.freq_start == o.freq_end && o.vibrato == 0.0f && fabs(o.freq_start) < 1e30) {
-        SteadyPitch steady;
-        steady.freq = (float)o.freq_start;
-        steady.phase_step = (double)(steady.freq / 48000.0f);
-        steady.noise_hold = (int)(48000.0f / (steady.freq + 1.0f));
-        for (int i = 0; i < run && o.sounding; i++)
-            acc[i] += synth_sample(&o, &steady, nullptr);
-    } else {
-        const float *vibrato = nullptr;
-        int last = o.elapsed + run;
-        if (o.vibrato == SYNTH_VIBRATO_DEPTH && o.elapsed >= 0 && last <= SYNTH_VIBRATO_TABLE) {
-            for (; vibrato_filled < last; vibrato_filled++)
-                vibrato_factors[vibrato_filled] = vibrato_factor(vibrato_filled, SYNTH_VIBRATO_DEPTH);
-            vibrato = vibrato_factors;
-        }
-        for (int i = 0; i < run && o.sounding; i++)
-            acc[i] += synth_sample(&o, nullptr, vibrato);
+    const int first = o.elapsed;
+    const int left = o.duration - first;
+    // samples that sound; the one after them clears sounding
+    const int n = run < left ? run : left > 0 ? left : 0;
+
+    float t[SYNTH_MIX_BLOCK];
+    float amp[SYNTH_MIX_BLOCK];
+    float f[SYNTH_MIX_BLOCK];
+    const float duration = (float)o.duration;
+    const float vol_span = o.vol_end - o.vol_start;
+    const double freq_span = o.freq_end - o.freq_start;
+    for (int i = 0; i < n; i++) {
+        t[i] = (float)(first + i) / duration;
+        amp[i] = o.vol_start + t[i] * vol_span;
+        f[i] = (float)(o.freq_start + t[i] * freq_span);
     }
+    const int attack_end = SYNTH_ATTACK_SAMPLES - first < n ? SYNTH_ATTACK_SAMPLES - first : n;
+    for (int i = 0; i < attack_end; i++)
+        amp[i] = amp[i] * (float)(first + i) / 96.0f;
+    // release where duration - elapsed < 240, after the attack as in a single sample
+    const int release_start = left - (SYNTH_RELEASE_SAMPLES - 1) > 0 ? left - (SYNTH_RELEASE_SAMPLES - 1) : 0;
+    for (int i = release_start; i < n; i++)
+        amp[i] = amp[i] * (float)(left - i) / 240.0f;
+
+    if (o.vibrato != 0.0f) {
+        if (o.vibrato == SYNTH_VIBRATO_DEPTH && first >= 0 && first + n <= SYNTH_VIBRATO_TABLE) {
+            for (; vibrato_filled < first + n; vibrato_filled++)
+                vibrato_factors[vibrato_filled] = vibrato_factor(vibrato_filled, SYNTH_VIBRATO_DEPTH);
+            for (int i = 0; i < n; i++)
+                f[i] = f[i] * vibrato_factors[first + i];
+        } else {
+            for (int i = 0; i < n; i++)
+                f[i] = f[i] * vibrato_factor(first + i, o.vibrato);
+        }
+    }
+
+    if (o.waveform == WAVE_NOISE) {
+        int hold[SYNTH_MIX_BLOCK];
+        for (int i = 0; i < n; i++)
+            hold[i] = (int)(48000.0f / (f[i] + 1.0f));
+        for (int i = 0; i < n; i++)
+            acc[i] += amp[i] * noise_step(&o, hold[i]);
+    } else {
+        double step[SYNTH_MIX_BLOCK];
+        for (int i = 0; i < n; i++)
+            step[i] = (double)(f[i] / 48000.0f);
+        double phase = o.wave_phase;
+        if (o.waveform == WAVE_PULSE) {
+            for (int i = 0; i < n; i++) {
+                phase = wrap_phase(phase + step[i]);
+                acc[i] += amp[i] * wave_value(WAVE_PULSE, o.duty, (float)phase);
+            }
+        } else if (o.waveform == WAVE_TRIANGLE) {
+            for (int i = 0; i < n; i++) {
+                phase = wrap_phase(phase + step[i]);
+                acc[i] += amp[i] * wave_value(WAVE_TRIANGLE, o.duty, (float)phase);
+            }
+        } else {
+            for (int i = 0; i < n; i++) {
+                phase = wrap_phase(phase + step[i]);
+                acc[i] += amp[i] * wave_value(WAVE_SAW, o.duty, (float)phase);
+            }
+        }
+        o.wave_phase = phase;
+    }
+    o.elapsed = first + n;
+    if (n < run)
+        o.sounding = 0;
     *osc = o;
 }
 
