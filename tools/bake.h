@@ -21,6 +21,10 @@ cairo_surface_t *surface_from_image(const RgbaImage &img);
 
 bool write_png_rgba(const std::string &path, const RgbaImage &img);
 bool write_png_rgb(const std::string &path, const RgbaImage &img);
+bool write_png_grey_alpha(const std::string &path, int w, int h, const std::vector<uint8_t> &ga);
+// appends an image file to an embedding assembly text: the array on a 16-byte
+// boundary, then (with length_word) its 32-bit length on the next 4-byte one
+void embed_file(std::string &s, const std::string &path, const std::string &sym, bool length_word);
 bool write_jpeg(const std::string &path, const RgbaImage &img, int quality);
 bool read_png(const std::string &path, RgbaImage *img);
 bool read_jpeg(const std::string &path, RgbaImage *img);

@@ -8,11 +8,7 @@
 #include <cstdlib>
 
 static void embed(std::string &s, const std::string &dir, const std::string &file, const std::string &sym) {
-    s += "    .balign 16\n    .globl " + sym + "\n    .type " + sym + ", @object\n" + sym + ":\n";
-    s += "    .incbin \"" + dir + "/" + file + "\"\n";
-    s += "    .set " + sym + "_END, .\n    .size " + sym + ", " + sym + "_END - " + sym + "\n";
-    s += "    .balign 4\n    .globl " + sym + "_LENGTH\n    .type " + sym + "_LENGTH, @object\n";
-    s += sym + "_LENGTH:\n    .long " + sym + "_END - " + sym + "\n    .size " + sym + "_LENGTH, 4\n\n";
+    embed_file(s, dir + "/" + file, sym, true);
 }
 
 int bake_embed(const std::string &out) {

@@ -58,7 +58,12 @@ cairo_surface_t *surface_from_image(const RgbaImage &img) {
 // makes the unfiltering a copy and decodes 20-50 % faster than up, sub,
 // paeth or adaptive filtering; deflate level 6 decodes as fast as level 9
 // (the files are 5-10 % larger) and encodes five times faster.
-static bool write_png(const std::string &path, const RgbaImage &img, bool alpha) {
+// pixels: rows of w pixels of `in_channels` bytes; the first `out_channels`
+// of each pixel are written (2 grey+alpha, 3 RGB, 4 RGBA)
+static bool write_png(const std::string &path, int w, int h, const uint8_t *pixels, int in_channels,
+                      int out_channels) {
+    static const int COLOUR_TYPES[5] = {0, PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB,
+                                        PNG_COLOR_TYPE_RGBA};
     FILE *f = fopen(path.c_str(), "wb");
     if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -69,18 +74,18 @@ static bool write_png(const std::string &path, const RgbaImage &img, bool alpha)
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, img.w, img.h, 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, w, h, 8, COLOUR_TYPES[out_channels], PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(png, 6);
     png_write_info(png, info);
-    std::vector<uint8_t> row((size_t)img.w * (alpha ? 4 : 3));
-    for (int y = 0; y < img.h; y++) {
-        const uint8_t *in = &img.px[(size_t)y * img.w * 4];
-        if (alpha) {
+    std::vector<uint8_t> row((size_t)w * out_channels);
+    for (int y = 0; y < h; y++) {
+        const uint8_t *in = &pixels[(size_t)y * w * in_channels];
+        if (in_channels == out_channels) {
             png_write_row(png, in);
         } else {
-            for (int x = 0; x < img.w; x++) memcpy(&row[x * 3], &in[x * 4], 3);
+            for (int x = 0; x < w; x++) memcpy(&row[(size_t)x * out_channels], &in[(size_t)x * in_channels], out_channels);
             png_write_row(png, row.data());
         }
     }
@@ -89,8 +94,26 @@ static bool write_png(const std::string &path, const RgbaImage &img, bool alpha)
     return fclose(f) == 0;
 }
 
-bool write_png_rgba(const std::string &path, const RgbaImage &img) { return write_png(path, img, true); }
-bool write_png_rgb(const std::string &path, const RgbaImage &img) { return write_png(path, img, false); }
+bool write_png_rgba(const std::string &path, const RgbaImage &img) {
+    return write_png(path, img.w, img.h, img.px.data(), 4, 4);
+}
+bool write_png_rgb(const std::string &path, const RgbaImage &img) {
+    return write_png(path, img.w, img.h, img.px.data(), 4, 3);
+}
+bool write_png_grey_alpha(const std::string &path, int w, int h, const std::vector<uint8_t> &ga) {
+    return write_png(path, w, h, ga.data(), 2, 2);
+}
+
+void embed_file(std::string &s, const std::string &path, const std::string &sym, bool length_word) {
+    s += "    .balign 16\n    .globl " + sym + "\n    .type " + sym + ", @object\n" + sym + ":\n";
+    s += "    .incbin \"" + path + "\"\n";
+    s += "    .set " + sym + "_END, .\n    .size " + sym + ", " + sym + "_END - " + sym + "\n";
+    if (length_word) {
+        s += "    .balign 4\n    .globl " + sym + "_LENGTH\n    .type " + sym + "_LENGTH, @object\n";
+        s += sym + "_LENGTH:\n    .long " + sym + "_END - " + sym + "\n    .size " + sym + "_LENGTH, 4\n";
+    }
+    s += "\n";
+}
 
 bool write_jpeg(const std::string &path, const RgbaImage &img, int quality) {
     FILE *f = fopen(path.c_str(), "wb");

@@ -120,7 +120,6 @@ bool bake_language(const std::vector<std::string> &font_paths, int index, const 
 bool bake_logo(FontSet *fonts, const std::string &title, const std::string &path, int *width, long *bytes,
                std::string *error);
 
-bool write_png_grey_alpha(const std::string &path, int w, int h, const std::vector<uint8_t> &ga);
 long file_size(const std::string &path);
 
 // language_table.cpp and language_images.S

@@ -1,6 +1,7 @@
 // One language: its strings cut at the placeholders into pieces, each piece
 // shaped and drawn white on a dark outline into the atlas, shelf-packed in
 // rows of one height, plus the tables that find them again.
+#include "tools/bake.h"
 #include "tools/bake_lang.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <png.h>
 #include <sys/stat.h>
 
 static const double OUTLINE_GREY = 24.0 / 255.0;
@@ -16,30 +16,6 @@ static const double OUTLINE_GREY = 24.0 / 255.0;
 long file_size(const std::string &path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 ? (long)st.st_size : -1;
-}
-
-// No filter, so the decoder's unfiltering is a copy. Level 9 would save 7 %
-// of the bytes at ten times the bake time.
-bool write_png_grey_alpha(const std::string &path, int w, int h, const std::vector<uint8_t> &ga) {
-    FILE *f = fopen(path.c_str(), "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, 6);
-    png_write_info(png, info);
-    for (int y = 0; y < h; y++) png_write_row(png, &ga[(size_t)y * w * 2]);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return fclose(f) == 0;
 }
 
 static std::vector<int> source_args(const std::string &s) {
