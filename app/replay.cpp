@@ -85,7 +85,8 @@ void recorder_end(void) {
     if (fclose(f) != 0) ok = false;
     if (ok && rename(recorder.temp_path, recorder.path) != 0) ok = false;
     if (!ok)
-        fprintf(stderr, "Pjokflyv: the recording could not be written whole; %s keeps what was played, %s is unchanged\n",
+        fprintf(stderr,
+                "Pjokflyv: the recording could not be written whole; %s keeps what was played, %s is unchanged\n",
                 recorder.temp_path, recorder.path);
 }
 
