@@ -161,6 +161,16 @@ TEST(Recorder, UnwritablePathRecordsNothing) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot record to /nonexistent/dir/game.txt.tmp"),
               std::string::npos);
     EXPECT_EQ(recorder.file, nullptr);
+
+    // a directory in the way: the game so far stays in the temporary file
+    std::string dir = temp_dir();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(recorder_begin(dir.c_str(), 0));
+    recorder_step(&RIGHT);
+    recorder_end();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("could not be written whole"), std::string::npos);
+    EXPECT_NE(read_file(dir + ".tmp").find("\n0 1\n# slut 1 skridt: "), std::string::npos);
+    unlink((dir + ".tmp").c_str());
 }
 
 TEST(Recorder, StepInputBitsRoundTrip) {
