@@ -1,8 +1,5 @@
 // The headless test run end to end, through the game binary.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,53 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/test_support.h"
+
 namespace {
 
-struct GameRun {
-    std::string out;
-    std::string err;
-    int status;
-};
-
-std::string temp_dir() {
-    char tmpl[] = "/tmp/pjok-test-XXXXXX";
-    return std::string(mkdtemp(tmpl));
-}
-
-// runs the game with the given arguments and environment prefix in `dir`
+// runs the game with the given arguments and environment in `dir`, or in a new directory
 GameRun run_game(const std::string &args, const std::string &env = "", const std::string &dir = "") {
-    std::string where = dir.empty() ? temp_dir() : dir;
-    std::string err_file = where + "/stderr.txt";
-    std::string cmd = "cd '" + where + "' && env HOME='" + where + "' " + env + " '" PJOK_BINARY "' " + args +
-                      " 2>'" + err_file + "'";
-    GameRun r;
-    FILE *p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    std::ifstream e(err_file);
-    r.err.assign(std::istreambuf_iterator<char>(e), std::istreambuf_iterator<char>());
-    return r;
+    return run_game_in(dir.empty() ? temp_dir() : dir, args, env);
 }
 
 std::string data(const char *name) { return std::string(PJOK_TEST_DATA) + "/" + name; }
-
-std::vector<char> read_file(const std::string &path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
-long file_size(const std::string &path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 ? (long)st.st_size : -1;
-}
-
-void write_file(const std::string &path, const std::string &text) {
-    std::ofstream f(path, std::ios::binary);
-    f << text;
-}
 
 }  // namespace
 
@@ -154,7 +114,7 @@ TEST(Headless, PicturesOfMarkedStepsAndTheLastStep) {
     EXPECT_GT(file_size(dir + "/f00009.bmp"), 0);
     EXPECT_EQ(file_size(dir + "/f00008.bmp"), -1);
     // 1000 x 736 at 32 bits plus the headers
-    std::vector<char> bmp = read_file(dir + "/f00009.bmp");
+    std::string bmp = read_file(dir + "/f00009.bmp");
     ASSERT_GT(bmp.size(), 54u);
     EXPECT_EQ(bmp[0], 'B');
     EXPECT_EQ(bmp[1], 'M');
@@ -234,7 +194,7 @@ TEST(Headless, SameRunTwiceGivesTheSameBytes) {
     GameRun rb = run_game(script, "FESTER_HVER=300 ALLE_BILLEDER=1", b);
     EXPECT_EQ(ra.out, rb.out);
     for (const char *f : {"lyd.raw", "f00000.bmp", "f00300.bmp", "f00600.bmp", "f00900.bmp", "f01200.bmp", "f01499.bmp"}) {
-        std::vector<char> fa = read_file(a + "/" + f), fb = read_file(b + "/" + f);
+        std::string fa = read_file(a + "/" + f), fb = read_file(b + "/" + f);
         EXPECT_FALSE(fa.empty()) << f;
         EXPECT_TRUE(fa == fb) << f;
     }

@@ -18,45 +18,13 @@
 #include "app/screens.h"
 #include "game/game.h"
 #include "render/render.h"
+#include "tests/test_support.h"
 
 namespace {
 
-struct GameRun {
-    std::string out;
-    std::string err;
-    int status;
-};
-
-std::string temp_dir() {
-    char tmpl[] = "/tmp/pjok-replay-XXXXXX";
-    return std::string(mkdtemp(tmpl));
-}
-
 // the game binary with these arguments, run in dir
 GameRun run_game(const std::string &dir, const std::string &args, const std::string &env = "") {
-    std::string err_file = dir + "/stderr.txt";
-    std::string cmd = "cd '" + dir + "' && env HOME='" + dir + "' " + env + " '" PJOK_BINARY "' " + args + " 2>'" +
-                      err_file + "'";
-    GameRun r;
-    FILE *p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    std::ifstream e(err_file);
-    r.err.assign(std::istreambuf_iterator<char>(e), std::istreambuf_iterator<char>());
-    return r;
-}
-
-std::string read_file(const std::string &path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
-void write_file(const std::string &path, const std::string &text) {
-    std::ofstream f(path, std::ios::binary);
-    f << text;
+    return run_game_in(dir, args, env);
 }
 
 bool exists(const std::string &path) {
@@ -130,7 +98,7 @@ const StepInput DOWN = {0, 0, 0, 8, 0};
 }  // namespace
 
 TEST(Recorder, WritesALineForEveryChangeAndClearsEachAction) {
-    std::string dir = temp_dir(), path = dir + "/game.txt";
+    std::string dir = temp_dir("pjok-replay"), path = dir + "/game.txt";
     write_file(path, "the previous game\n");
     ASSERT_TRUE(recorder_begin(path.c_str(), 4));
     start_game(4);
@@ -163,7 +131,7 @@ TEST(Recorder, UnwritablePathRecordsNothing) {
     EXPECT_EQ(recorder.file, nullptr);
 
     // a directory in the way: the game so far stays in the temporary file
-    std::string dir = temp_dir();
+    std::string dir = temp_dir("pjok-replay");
     testing::internal::CaptureStderr();
     ASSERT_TRUE(recorder_begin(dir.c_str(), 0));
     recorder_step(&RIGHT);
@@ -191,7 +159,7 @@ TEST(Recorder, StepInputBitsRoundTrip) {
 // replayed headless by the game
 TEST(Replay, RecordedGoldenInputsReproduceTheGoldenResults) {
     for (const Golden &g : GOLDEN) {
-        std::string dir = temp_dir();
+        std::string dir = temp_dir("pjok-replay");
         std::string path = record_golden(dir, g);
         std::string text = read_file(path);
         EXPECT_NE(text.find("# slut " + std::to_string(g.steps) + " skridt: " + g.line + "\n"), std::string::npos)
@@ -219,7 +187,7 @@ TEST(Replay, RecordedGoldenInputsReproduceTheGoldenResults) {
 }
 
 TEST(Replay, OneChangedLineDrifts) {
-    std::string dir = temp_dir();
+    std::string dir = temp_dir("pjok-replay");
     std::string path = record_golden(dir, GOLDEN[0]);
     std::string text = read_file(path);
     // step 628 loses its sinking and its bomb: 25 points fewer
@@ -260,7 +228,7 @@ TEST(Replay, AcceptsWhatTheRecorderMayWrite) {
          start + "\n"},
     };
     for (auto &c : cases) {
-        std::string dir = temp_dir();
+        std::string dir = temp_dir("pjok-replay");
         write_file(dir + "/rec.txt", c.text);
         GameRun r = run_game(dir, "--afspil rec.txt " + c.args);
         // the intro is unaffected by a few inputs, so the results above hold
@@ -310,7 +278,7 @@ TEST(Replay, RefusesBrokenFilesNamingTheLine) {
          "starts at level 3, but --bane asks for level 4", "--bane 4"},
     };
     for (auto &c : cases) {
-        std::string dir = temp_dir();
+        std::string dir = temp_dir("pjok-replay");
         write_file(dir + "/rec.txt", c.text);
         GameRun r = run_game(dir, std::string(c.args) + " --afspil rec.txt --test 100");
         EXPECT_EQ(r.status, 2) << c.name;
@@ -322,7 +290,7 @@ TEST(Replay, RefusesBrokenFilesNamingTheLine) {
         EXPECT_FALSE(exists(dir + "/f00019.bmp")) << c.name;
     }
 
-    std::string dir = temp_dir();
+    std::string dir = temp_dir("pjok-replay");
     GameRun missing = run_game(dir, "--afspil nothing.txt --test 5");
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.out, "");
@@ -345,7 +313,7 @@ TEST(Replay, OptionsTakeAValueAndStayOutOfTheUsageText) {
     EXPECT_EQ(o.start_level_given, 0);
     EXPECT_EQ(o.record_path, nullptr);
 
-    std::string dir = temp_dir();
+    std::string dir = temp_dir("pjok-replay");
     for (const char *args : {"--optag", "--test 5 --afspil"}) {
         GameRun r = run_game(dir, args);
         EXPECT_EQ(r.status, 0) << args;
@@ -372,7 +340,7 @@ struct LoopReplay : ::testing::Test {
         high_score_path[0] = 0;
         main_window = nullptr;
         game_controller = nullptr;
-        dir = temp_dir();
+        dir = temp_dir("pjok-replay");
         path = dir + "/game.txt";
     }
     void TearDown() override {

@@ -1,0 +1,56 @@
+// Helpers the end-to-end tests share: running the game binary in a private
+// directory and reading what it left there.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+struct GameRun {
+    std::string out;
+    std::string err;
+    int status;
+};
+
+inline std::string temp_dir(const char *prefix = "pjok-test") {
+    std::string tmpl = std::string("/tmp/") + prefix + "-XXXXXX";
+    return std::string(mkdtemp(tmpl.data()));
+}
+
+// the game binary with these arguments and environment, run in dir with dir as HOME
+inline GameRun run_game_in(const std::string &dir, const std::string &args, const std::string &env = "") {
+    std::string err_file = dir + "/stderr.txt";
+    std::string cmd = "cd '" + dir + "' && env HOME='" + dir + "' " + env + " '" PJOK_BINARY "' " + args + " 2>'" +
+                      err_file + "'";
+    GameRun r;
+    FILE *p = popen(cmd.c_str(), "r");
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    std::ifstream e(err_file);
+    r.err.assign(std::istreambuf_iterator<char>(e), std::istreambuf_iterator<char>());
+    return r;
+}
+
+inline std::string read_file(const std::string &path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+inline void write_file(const std::string &path, const std::string &text) {
+    std::ofstream f(path, std::ios::binary);
+    f << text;
+}
+
+inline long file_size(const std::string &path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? (long)st.st_size : -1;
+}
