@@ -27,11 +27,13 @@ struct GlyphSize {
 };
 
 // em 18 with 2 px of outline room keeps "A" at W 19 and the blank at 12;
-// em 30 with 4 px keeps the large blank at 17 (checked below). The tallest
-// stacked accents and the deepest descenders just fit the cells.
+// em 30 with 4 px keeps the large blank at 17 (checked below). The baselines
+// sit where the text pieces put theirs (20 and 35 logical px below the top),
+// so a number filled into a sentence stands on the sentence's line; the
+// tallest stacked accents and the deepest descenders still fit the cells.
 static const GlyphSize SIZES[2] = {
     {"small", 18, 2, 2.5, 56, 40, 4096, 448, 6, 34},
-    {"large", 30, 4, 4.0, 94, 66, 4096, 1128, 6, 58},
+    {"large", 30, 4, 4.0, 94, 70, 4096, 1128, 6, 58},
 };
 
 static void build_code_points(int32_t *cp) {
