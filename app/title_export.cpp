@@ -35,7 +35,11 @@ int run_title_export(const char *path) {
     // high-score page, the second city fading in at alpha 131
     char second[600];
     int n = snprintf(second, sizeof second, "%s.2.bmp", path);
-    if (n >= 0 && (size_t)n < sizeof second) save_title_picture(soft, surface, 451, second);
+    // cut short it would name some other file
+    if (n >= 0 && (size_t)n < sizeof second)
+        save_title_picture(soft, surface, 451, second);
+    else
+        fprintf(stderr, "Pjokflyv: output path too long, not written: %s.2.bmp\n", path);
 
     SDL_DestroyRenderer(soft);
     SDL_FreeSurface(surface);

@@ -4,8 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -53,5 +55,35 @@ TEST(TitleExport, WritesTheHelpAndHighScorePages) {
     SDL_FreeSurface(scores);
     // nothing else is written, and no window was needed
     EXPECT_EQ(run("test $(ls -A '" + dir + "' | wc -l) -le 3"), 0);
+    EXPECT_EQ(run("rm -rf '" + dir + "'"), 0);
+}
+
+TEST(TitleExport, OverlongSecondPathIsSkippedWithAMessage) {
+    char tmpl[] = "/tmp/pjok-title-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    // 596 bytes fit as a file name under a deep directory, the ".2.bmp" after them does not fit 600
+    std::string deep = dir;
+    while (deep.size() < 580) {
+        deep.push_back('/');
+        deep.append(std::min<size_t>(60, 580 - deep.size()), 'd');
+    }
+    ASSERT_EQ(run("mkdir -p '" + deep + "'"), 0);
+    std::string picture = deep;
+    picture.push_back('/');
+    picture.append(591 - deep.size(), 'p');
+    picture.append(".bmp");
+    ASSERT_EQ(picture.size(), 596u);
+    const std::string err = dir + "/err.txt";
+    ASSERT_EQ(run("cd '" + dir + "' && HOME='" + dir + "' '" PJOK_BINARY "' --sprog en --titelbillede '" + picture +
+                  "' 2>'" + err + "'"),
+              0);
+    std::ifstream in(err);
+    std::string message((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(message.find("too long"), std::string::npos) << message;
+    SDL_Surface *help = SDL_LoadBMP(picture.c_str());
+    EXPECT_NE(help, nullptr) << "the first picture has no buffer to outgrow";
+    if (help) SDL_FreeSurface(help);
+    // nothing under a cut-down name either
+    EXPECT_EQ(run("test $(ls -A '" + deep + "' | wc -l) -eq 1"), 0);
     EXPECT_EQ(run("rm -rf '" + dir + "'"), 0);
 }
