@@ -9,20 +9,11 @@
 
 #include "audio/audio.h"
 #include "audio/synth.h"
+#include "tests/audio_support.h"
 
 namespace {
 
 const double SAMPLES_PER_UNIT_120 = 2880000.0 / 120 * 0.25;
-
-void reset_audio_state()
-{
-    memset(music_voices, 0, sizeof(music_voices));
-    memset(effect_slots, 0, sizeof(effect_slots));
-    current_track = -1;
-    samples_per_unit = 0.0;
-    music_volume = 0.8f;
-    effect_volume = 1.0f;
-}
 
 class AudioSynth : public ::testing::Test {
 protected:

@@ -15,18 +15,9 @@
 #include "app/app.h"
 #include "audio/audio.h"
 #include "audio/synth.h"
+#include "tests/audio_support.h"
 
 namespace {
-
-void reset_audio_state()
-{
-    memset(music_voices, 0, sizeof(music_voices));
-    memset(effect_slots, 0, sizeof(effect_slots));
-    current_track = -1;
-    samples_per_unit = 0.0;
-    music_volume = 0.8f;
-    effect_volume = 1.0f;
-}
 
 class AudioMusic : public ::testing::Test {
 protected:
