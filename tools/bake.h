@@ -33,7 +33,8 @@ bool write_text(const std::string &path, const std::string &text);
 
 // bake steps; each returns 0 on success
 int bake_sprites(const std::string &svg_dir, const std::string &out_dir);
-int bake_cities(const std::string &out_dir);
+// only: one city's picture (and a PNG of it for a quick look), or -1 for all
+int bake_cities(const std::string &svg_dir, const std::string &out_dir, int only);
 int bake_glyphs(const std::string &font_path, const std::string &out_dir);
 int bake_embed(const std::string &out_dir);
 

@@ -1,6 +1,11 @@
-// The fifty city paintings: sky, a distant skyline, the level's houses with
-// every window opening exactly where the level puts it, the hospital with its
-// pad, and the street. Painted with cairo straight from LEVEL_TABLE.
+// The fifty city paintings: sky, the city's own distant landscape and
+// landmarks (assets/cities/NN_slug.svg, groups "far" and "landmarks"), the
+// level's houses with every window opening exactly where the level puts it,
+// the hospital with its pad, and the street. Painted with cairo straight from
+// LEVEL_TABLE; a city without an SVG gets a generic skyline.
+//
+// Preview one city while drawing it (writes city_NN.jpg and city_NN.png):
+//   build/release/tools/pjok_bake cities /tmp/out --only 4
 //
 // Geometry (world px): a house of c columns and f floors spans x .. x+56c+28
 // and roof_y = 560-60f .. 580; window centres at x+56col+42, 538-60floor;
@@ -11,6 +16,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <librsvg/rsvg.h>
 
 enum CityTime { TIME_DAY, TIME_MORNING, TIME_GOLDEN, TIME_SUNSET, TIME_DUSK, TIME_NIGHT, TIME_OVERCAST };
 
@@ -81,6 +89,17 @@ static const CityStyle CITY_STYLES[CITY_COUNT] = {
     {TIME_DUSK, {0xb86a4f, 0xa8abb0, 0xe8dcc0, 0x7fa6c9}, CITY_WATER},              // Toronto
     {TIME_SUNSET, {0xe6cc96, 0xf2eee4, 0xdcc39a, 0xcf9262}, CITY_PALMS},            // Dubai
 };
+
+static const char *const CITY_NAMES[CITY_COUNT] = {
+    "Copenhagen", "Oslo", "Stockholm", "Amsterdam", "Paris", "London", "Venice", "Rio de Janeiro", "San Francisco",
+    "Vancouver", "New York", "Sydney", "Bangkok", "Hong Kong", "Tokyo", "Berlin", "Cairo", "Rome", "Mexico City",
+    "Reykjavik", "Marrakesh", "Barcelona", "Havana", "Seoul", "Lisbon", "Chicago", "Beijing", "Cape Town", "Prague",
+    "Singapore", "Nuuk", "Buenos Aires", "Vienna", "Athens", "Nairobi", "Mumbai", "Quebec City", "Hanoi", "Dublin",
+    "Auckland", "Istanbul", "Cusco", "Budapest", "Torshavn", "Dubrovnik", "New Orleans", "Kathmandu", "Helsinki",
+    "Toronto", "Dubai",
+};
+
+enum { CITY_JPEG_MAX = 200000 };
 
 struct Rgb {
     double r, g, b;
@@ -659,7 +678,136 @@ static void paint_street(Painter &p) {
     cairo_fill(cr);
 }
 
-static void paint_city(cairo_t *cr, int city) {
+// the city's SVG: "NN_slug.svg" in dir, or "" when it has none
+static std::string find_city_svg(const std::string &dir, int city) {
+    char prefix[8];
+    snprintf(prefix, sizeof prefix, "%02d_", city);
+    std::string found;
+    DIR *d = opendir(dir.c_str());
+    if (!d) return found;
+    while (dirent *e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n.size() > 7 && n.compare(0, 3, prefix) == 0 && n.compare(n.size() - 4, 4, ".svg") == 0)
+            if (found.empty() || n < found) found = n;
+    }
+    closedir(d);
+    return found.empty() ? found : dir + "/" + found;
+}
+
+// the sky gradient's colour at row y, for the haze
+static Rgb sky_at(const SkyLook *sky, double y) {
+    double t = y / 580.0;
+    if (t < 0) t = 0;
+    if (t > 1) t = 1;
+    if (t < 0.55) return mix(hex(sky->top), hex(sky->mid), t / 0.55);
+    return mix(hex(sky->mid), hex(sky->low), (t - 0.55) / 0.45);
+}
+
+// One top-level group of the SVG on a transparent world-size layer, or null
+// when the SVG has no such group. Only that group is drawn.
+static cairo_surface_t *render_svg_layer(RsvgHandle *svg, const char *id, const std::string &path, bool *ok) {
+    if (!rsvg_handle_has_sub(svg, id)) return nullptr;
+    cairo_surface_t *layer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, CITY_W, CITY_H);
+    cairo_t *cr = cairo_create(layer);
+    RsvgRectangle viewport = {0, 0, (double)CITY_W, (double)CITY_H};
+    GError *error = nullptr;
+    if (!rsvg_handle_render_layer(svg, cr, id, &viewport, &error)) {
+        fprintf(stderr, "bake: %s: %s: %s\n", path.c_str(), id, error ? error->message : "render failed");
+        if (error) g_error_free(error);
+        *ok = false;
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(layer);
+    return layer;
+}
+
+// Aerial perspective: the layer is lit like the houses and then faded by
+// `haze` towards the sky colour of its row.
+static void haze_layer(cairo_surface_t *layer, const Painter &p, double haze) {
+    uint8_t *data = cairo_image_surface_get_data(layer);
+    int stride = cairo_image_surface_get_stride(layer);
+    for (int y = 0; y < CITY_H; y++) {
+        Rgb sky = sky_at(p.sky, y);
+        double kr = p.light.r * (1 - haze), kg = p.light.g * (1 - haze), kb = p.light.b * (1 - haze);
+        double hr = sky.r * haze * 255, hg = sky.g * haze * 255, hb = sky.b * haze * 255;
+        uint32_t *row = (uint32_t *)(data + (size_t)y * stride);
+        for (int x = 0; x < CITY_W; x++) {
+            uint32_t v = row[x];
+            uint32_t a = v >> 24;
+            if (!a) continue;
+            double af = a / 255.0;
+            uint32_t r = (uint32_t)lround(((v >> 16) & 255) * kr + hr * af);
+            uint32_t g = (uint32_t)lround(((v >> 8) & 255) * kg + hg * af);
+            uint32_t b = (uint32_t)lround((v & 255) * kb + hb * af);
+            row[x] = a << 24 | (r > a ? a : r) << 16 | (g > a ? a : g) << 8 | (b > a ? a : b);
+        }
+    }
+    cairo_surface_mark_dirty(layer);
+}
+
+// Nothing of the landmarks may stand in the band just above a roof, where it
+// would look like an obstacle or a place to stand.
+static bool roof_bands_clear(cairo_surface_t *landmarks, const LevelDef &lv, int city) {
+    enum { ROOF_BAND = 48, SOLID = 40 };
+    const uint8_t *data = cairo_image_surface_get_data(landmarks);
+    int stride = cairo_image_surface_get_stride(landmarks);
+    bool clear = true;
+    for (int i = 0; i < lv.house_count; i++) {
+        const HouseDef &h = lv.houses[i];
+        int roof = 560 - 60 * h.floors, x0 = h.x - 6, x1 = h.x + 56 * h.columns + 34;
+        int bad_x0 = CITY_W, bad_x1 = -1, bad_y0 = CITY_H, bad_y1 = -1;
+        for (int y = roof - ROOF_BAND; y < roof; y++) {
+            if (y < 0) continue;
+            const uint32_t *row = (const uint32_t *)(data + (size_t)y * stride);
+            for (int x = x0 < 0 ? 0 : x0; x <= x1 && x < CITY_W; x++)
+                if ((row[x] >> 24) > SOLID) {
+                    if (x < bad_x0) bad_x0 = x;
+                    if (x > bad_x1) bad_x1 = x;
+                    if (y < bad_y0) bad_y0 = y;
+                    if (y > bad_y1) bad_y1 = y;
+                }
+        }
+        if (bad_x1 >= 0) {
+            fprintf(stderr,
+                    "bake: city %02d (%s): landmarks stand above the roof of house %d at x %d..%d, y %d..%d; "
+                    "keep x %d..%d clear from y %d to %d\n",
+                    city, CITY_NAMES[city], i, bad_x0, bad_x1, bad_y0, bad_y1, x0, x1, roof - ROOF_BAND, roof);
+            clear = false;
+        }
+    }
+    return clear;
+}
+
+// the city's own layers from its SVG; false on an unreadable SVG or a
+// landmark in a roof band
+static bool paint_svg_layers(Painter &p, const std::string &path, int city, bool *drawn) {
+    *drawn = false;
+    GError *error = nullptr;
+    RsvgHandle *svg = rsvg_handle_new_from_file(path.c_str(), &error);
+    if (!svg) {
+        fprintf(stderr, "bake: %s: %s\n", path.c_str(), error ? error->message : "unreadable");
+        if (error) g_error_free(error);
+        return false;
+    }
+    bool ok = true;
+    cairo_surface_t *far = render_svg_layer(svg, "#far", path, &ok);
+    cairo_surface_t *landmarks = render_svg_layer(svg, "#landmarks", path, &ok);
+    g_object_unref(svg);
+    if (landmarks && !roof_bands_clear(landmarks, LEVEL_TABLE[city], city)) ok = false;
+    cairo_surface_t *layers[2] = {far, landmarks};
+    const double hazes[2] = {0.42, 0.12};
+    for (int i = 0; i < 2; i++) {
+        if (!layers[i]) continue;
+        haze_layer(layers[i], p, hazes[i]);
+        cairo_set_source_surface(p.cr, layers[i], 0, 0);
+        cairo_paint(p.cr);
+        cairo_surface_destroy(layers[i]);
+        *drawn = true;
+    }
+    return ok;
+}
+
+static bool paint_city(cairo_t *cr, int city, const std::string &svg_dir) {
     const LevelDef &lv = LEVEL_TABLE[city];
     Painter p;
     p.cr = cr;
@@ -669,11 +817,16 @@ static void paint_city(cairo_t *cr, int city) {
     p.dice.s = 0x9e3779b9u ^ (uint32_t)(city * 7919 + 17);
 
     paint_sky(p);
-    paint_distance(p);
-    if (p.style->flags & CITY_PALMS) {
-        bool left = lv.pad_x < 480;
-        paint_palm(p, left ? 930 : 16, 110);
-        paint_palm(p, left ? 184 : 770, 96);
+    bool ok = true, drawn = false;
+    std::string svg = find_city_svg(svg_dir, city);
+    if (!svg.empty()) ok = paint_svg_layers(p, svg, city, &drawn);
+    if (!drawn) {
+        paint_distance(p);
+        if (p.style->flags & CITY_PALMS) {
+            bool left = lv.pad_x < 480;
+            paint_palm(p, left ? 930 : 16, 110);
+            paint_palm(p, left ? 184 : 770, 96);
+        }
     }
     paint_birds(p);
     // greenery in the gaps between houses
@@ -683,7 +836,7 @@ static void paint_city(cairo_t *cr, int city) {
         gap_left[i] = prev_right;
         gap_right[i] = i < lv.house_count ? lv.houses[i].x - 4 : (lv.pad_x < 480 ? 970 : 784);
         double gap = gap_right[i] - gap_left[i];
-        if (gap > 22) paint_bush(p, (gap_left[i] + gap_right[i]) / 2, gap - 8 > 60 ? 60 : gap - 8);
+        if (!drawn && gap > 22) paint_bush(p, (gap_left[i] + gap_right[i]) / 2, gap - 8 > 60 ? 60 : gap - 8);
         if (i < lv.house_count) prev_right = lv.houses[i].x + 56.0 * lv.houses[i].columns + 32;
     }
     paint_hospital(p, lv.pad_x);
@@ -694,23 +847,45 @@ static void paint_city(cairo_t *cr, int city) {
         if (gap_right[i] - gap_left[i] >= 18 && (i + city) % 2 == 0) paint_lamp(p, (gap_left[i] + gap_right[i]) / 2);
     const HouseDef &h = lv.houses[city % lv.house_count];
     paint_hydrant(p, h.x + 56.0 * (h.columns / 2) + 14);
+    return ok;
 }
 
-int bake_cities(const std::string &out_dir) {
-    int rc = 0;
-    for (int city = 0; city < CITY_COUNT; city++) {
-        cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, CITY_W, CITY_H);
-        cairo_t *cr = cairo_create(s);
-        paint_city(cr, city);
-        cairo_destroy(cr);
-        RgbaImage img = image_from_surface(s);
-        cairo_surface_destroy(s);
-        for (size_t i = 3; i < img.px.size(); i += 4) img.px[i] = 255;
-        std::string path = out_dir + "/" + city_file_name(city);
-        if (!write_jpeg(path, img, 90)) {
-            fprintf(stderr, "bake: cannot write %s\n", path.c_str());
-            rc = 1;
-        }
+static bool bake_city(int city, const std::string &svg_dir, const std::string &out_dir, bool preview) {
+    cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, CITY_W, CITY_H);
+    cairo_t *cr = cairo_create(s);
+    bool ok = paint_city(cr, city, svg_dir);
+    cairo_destroy(cr);
+    RgbaImage img = image_from_surface(s);
+    cairo_surface_destroy(s);
+    for (size_t i = 3; i < img.px.size(); i += 4) img.px[i] = 255;
+    std::string path = out_dir + "/" + city_file_name(city);
+    if (!write_jpeg(path, img, 90)) {
+        fprintf(stderr, "bake: cannot write %s\n", path.c_str());
+        return false;
     }
+    FILE *f = fopen(path.c_str(), "rb");
+    long size = 0;
+    if (f && fseek(f, 0, SEEK_END) == 0) size = ftell(f);
+    if (f) fclose(f);
+    if (size > CITY_JPEG_MAX) {
+        fprintf(stderr, "bake: city %02d (%s): %s is %ld bytes, more than %d\n", city, CITY_NAMES[city],
+                path.c_str(), size, CITY_JPEG_MAX);
+        ok = false;
+    }
+    if (preview) {
+        std::string png = path.substr(0, path.size() - 4) + ".png";
+        if (!write_png_rgb(png, img)) {
+            fprintf(stderr, "bake: cannot write %s\n", png.c_str());
+            return false;
+        }
+        printf("%s\n%s\n", path.c_str(), png.c_str());
+    }
+    return ok;
+}
+
+int bake_cities(const std::string &svg_dir, const std::string &out_dir, int only) {
+    int rc = 0;
+    for (int city = 0; city < CITY_COUNT; city++)
+        if ((only < 0 || only == city) && !bake_city(city, svg_dir, out_dir, only >= 0)) rc = 1;
     return rc;
 }
