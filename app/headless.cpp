@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <SDL2/SDL_endian.h>
+
 #include "app/app.h"
 #include "app/replay.h"
 #include "audio/audio.h"
@@ -124,6 +126,9 @@ int run_test_mode(void) {
     if (output_path(path, sizeof path, launch_options.output_dir, "lyd.raw", 0)) {
         FILE *f = fopen(path, "wb");
         if (f) {
+            // the file is little-endian whatever the host; the mixer writes native samples
+            if (SDL_BYTEORDER == SDL_BIG_ENDIAN)
+                for (int k = 0; k < samples; k++) audio_dump[k] = (int16_t)SDL_Swap16((uint16_t)audio_dump[k]);
             fwrite(audio_dump, sizeof(int16_t), (size_t)samples, f);
             fclose(f);
         }

@@ -39,7 +39,10 @@
 
 #include "game/game.h"
 
-#define PJOK_VERSION "0.1.0"
+// PJOK_VERSION comes from the build (the project's version)
+#ifndef PJOK_VERSION
+#define PJOK_VERSION "unknown"
+#endif
 
 enum {
     REPLAY_BIT_ACTION = 64,

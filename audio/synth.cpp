@@ -376,7 +376,7 @@ void open_audio(void)
     SDL_zero(desired);
     SDL_zero(obtained);
     desired.freq = SAMPLE_RATE;
-    desired.format = AUDIO_S16LSB;
+    desired.format = AUDIO_S16SYS;
     desired.channels = 1;
     desired.samples = 1024;
     desired.callback = audio_callback;

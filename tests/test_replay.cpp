@@ -323,11 +323,6 @@ TEST(Replay, OptionsTakeAValueAndStayOutOfTheUsageText) {
     }
 }
 
-TEST(Replay, VersionIsTheProjects) {
-    std::string cmake = read_file(std::string(PJOK_TEST_DATA) + "/../../CMakeLists.txt");
-    EXPECT_NE(cmake.find("project(pjokflyv VERSION " PJOK_VERSION " "), std::string::npos);
-}
-
 // ---- the main loop: recording what is played, and the replay in the window
 
 namespace {

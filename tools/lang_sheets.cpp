@@ -68,7 +68,7 @@ static void draw_column(int column, int large) {
     }
     for (int id = 0; id < STRING_COUNT; id++) {
         if (large ? !has_large(id) || id == 2 : id == 2) continue;
-        char label[8];
+        char label[12];
         snprintf(label, sizeof label, "%d", id);
         draw_glyph_text_at(label, column * COLUMN_W + 6, y + (large ? 12 : 2), 0, ALIGN_LEFT, LABEL);
         draw_sample(id, rtl ? right : left, y, large, rtl ? ALIGN_RIGHT : ALIGN_LEFT, TEXT, right - left);
