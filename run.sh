@@ -12,8 +12,8 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   libcairo2-dev librsvg2-dev libfreetype-dev libharfbuzz-dev libfribidi-dev libpng-dev libjpeg-dev
   fonts-noto-core fonts-noto-cjk
-  sox imagemagick
-  xvfb xdotool x11-apps x11-utils desktop-file-utils appstream dpkg-dev
+  imagemagick xvfb xdotool x11-apps x11-utils
+  desktop-file-utils appstream dpkg-dev file lintian
 )
 
 install_missing() {
@@ -31,8 +31,12 @@ install_missing() {
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# CI turns warnings into errors; a developer's build only shows them.
+werror=()
+[ -n "${CI:-}" ] && werror=(-DPJOK_WERROR=ON)
+
 build() {
-  cmake --preset "$1" >/dev/null
+  cmake --preset "$1" "${werror[@]}" >/dev/null
   cmake --build --preset "$1" -j "$jobs"
 }
 

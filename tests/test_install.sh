@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and builds the Debian package;
-# checks that the binary, the desktop entry, the metainfo and every icon size
-# land in their places and that the entry and the metainfo validate.
+# checks that the binary, the desktop entry, the metainfo, every icon size, the
+# manual page, copyright and changelog land in their places, that the entry and
+# the metainfo validate, and (when lintian is installed) that Debian's checker
+# finds no error in the package but the placeholder maintainer address.
 #   test_install.sh BUILD_DIR SOURCE_DIR [BUILD_TYPE]
 # The package is built only from optimised builds, not from debug or sanitizer ones.
 # Exits 77 (skipped) when the validators are missing.
@@ -40,7 +42,10 @@ png_size() {
 
 check_tree() {
   local root=$1
-  [ -x "$root/bin/pjokflyv" ] || fail "no bin/pjokflyv in $root"
+  [ -x "$root/games/pjokflyv" ] || fail "no games/pjokflyv in $root"
+  [ -f "$root/share/man/man6/pjokflyv.6.gz" ] || fail "no manual page in $root"
+  [ -f "$root/share/doc/pjokflyv/copyright" ] || fail "no copyright file in $root"
+  [ -f "$root/share/doc/pjokflyv/changelog.gz" ] || fail "no changelog in $root"
   for size in $icon_sizes; do
     local icon="$root/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
     if [ -f "$icon" ]; then
@@ -77,6 +82,18 @@ elif command -v dpkg-shlibdeps >/dev/null 2>&1 && command -v dpkg-deb >/dev/null
     dpkg-deb -f "$deb" Depends | grep -q libsdl2 || fail "the package does not depend on SDL: $(dpkg-deb -f "$deb" Depends)"
     dpkg-deb -x "$deb" "$work/unpacked"
     check_tree "$work/unpacked/usr"
+    if command -v lintian >/dev/null 2>&1; then
+      lintian --no-cfg --fail-on none "$deb" >"$work/lintian.log" 2>&1
+      # the address is a build setting (PJOK_MAINTAINER): a placeholder until a maintainer sets it
+      errors=$(grep '^E: ' "$work/lintian.log" | grep -v -E 'bogus-mail-host|maintainer-address-')
+      if [ -n "$errors" ]; then
+        echo "$errors"
+        fail "lintian finds errors in the package"
+      fi
+      grep -E '^[EW]: ' "$work/lintian.log" || true
+    else
+      echo "note: lintian is not installed; the package is not checked"
+    fi
   else
     fail "no .deb"
   fi
