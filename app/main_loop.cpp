@@ -69,7 +69,7 @@ void toggle_fullscreen(void) {
 static void return_to_title(void) {
     app_state = APP_TITLE;
     ui_ticks = 0;
-    if (music_on) play_music(0);
+    if (music_on) play_music(MUSIC_TITLE);
 }
 
 void start_window_replay(void) {
@@ -122,7 +122,7 @@ void next_language(int backwards) {
     int next = backwards ? (i + 31) % LANGUAGE_COUNT : (i + 1) % LANGUAGE_COUNT;
     set_language((uint32_t)next);
     if (settings_path[0]) write_settings(language_code(next));
-    play_sound(7);
+    play_sound(SOUND_BLIP);
     // the city stays; its cross-fade starts over
     ui_ticks = ui_ticks / LANGUAGE_CYCLE_TICKS * LANGUAGE_CYCLE_TICKS;
     build_window_title();
@@ -280,7 +280,7 @@ void run_step(uint8_t current_bits, int first) {
         tick_title_clock();
         // the alternative bomb key does not start a game
         if (confirm || (in.step_bits & ~in.previous_step_bits & INPUT_BOMB)) {
-            play_sound(7);
+            play_sound(SOUND_BLIP);
             start_game((int32_t)launch_options.start_level_index);
             if (launch_options.record_path)
                 recorder_begin(launch_options.record_path, (int32_t)launch_options.start_level_index);
@@ -392,8 +392,8 @@ int run_interactive(void) {
     SDL_DisplayMode mode;
     int desktop_height = SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.h : -1;
     float scale = choose_window_scale(launch_options.fixed_scale, desktop_height);
-    int width = (int)(1000.0f * scale);
-    int height = (int)(scale * 736.0f);
+    int width = (int)((float)LOGICAL_WIDTH * scale);
+    int height = (int)(scale * (float)LOGICAL_HEIGHT);
 
     fullscreen = launch_options.fullscreen;
     uint32_t flags = SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -409,7 +409,7 @@ int run_interactive(void) {
     SDL_RenderSetLogicalSize(r, LOGICAL_WIDTH, LOGICAL_HEIGHT);
     create_textures(r);
     open_audio();
-    play_music(0);
+    play_music(MUSIC_TITLE);
 
     for (int i = 0; i < SDL_NumJoysticks(); i++) {
         if (SDL_IsGameController(i)) {

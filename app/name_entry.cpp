@@ -11,9 +11,10 @@ void draw_name_entry_screen(void) {
     const Colour white = colour_rgba(255, 255, 255, 255);
     draw_scene();
     draw_band(220, 260);
-    draw_string(game.phase == PHASE_FINALE ? 13 : 12, 500, 236, 1, ALIGN_CENTRE, colour_rgba(255, 222, 120, 255));
-    draw_string(14, 500, 292, 1, ALIGN_CENTRE, white, format_number(game.score));
-    draw_string(15, 500, 356, 0, ALIGN_CENTRE, colour_rgba(255, 236, 200, 255));
+    draw_string(game.phase == PHASE_FINALE ? STR_ALL_CITIES_COMPLETED : STR_NEW_HIGH_SCORE, 500, 236, 1, ALIGN_CENTRE,
+                colour_rgba(255, 222, 120, 255));
+    draw_string(STR_POINTS, 500, 292, 1, ALIGN_CENTRE, white, {format_number(game.score)});
+    draw_string(STR_TYPE_NAME, 500, 356, 0, ALIGN_CENTRE, colour_rgba(255, 236, 200, 255));
     // eleven bytes of name and the cursor fit
     char text[24];
     snprintf(text, sizeof text, "%s%s", name_buffer, (ui_ticks / 20) % 2 == 1 ? "_" : " ");

@@ -10,20 +10,20 @@ void draw_playing_frame(void) {
     draw_scene();
     if (paused) {
         draw_band(300, 80);
-        draw_string(16, 500, 316, 1, ALIGN_CENTRE, white);
+        draw_string(STR_PAUSE, 500, 316, 1, ALIGN_CENTRE, white);
     }
     if (game.phase == PHASE_GAME_OVER) {
         draw_band(300, 90);
-        draw_string(17, 500, 318, 1, ALIGN_CENTRE, white);
+        draw_string(STR_GAME_OVER, 500, 318, 1, ALIGN_CENTRE, white);
     }
     if (finale_done()) {
         fill_rect(0, 0, LOGICAL_WIDTH, LOGICAL_HEIGHT, colour_rgba(8, 14, 20, 120));
         draw_glow(colour_rgba(255, 220, 120, 110), 500.0f, 300.0f, 620.0f);
         draw_art(500, 120, 380);
         draw_band(536, 160);
-        draw_string(18, 500, 550, 1, ALIGN_CENTRE, colour_rgba(255, 222, 120, 255));
-        draw_string_fit(19, 500, 612, 0, ALIGN_CENTRE, white, 940);
-        draw_string(14, 500, 648, 0, ALIGN_CENTRE, colour_rgba(255, 236, 200, 255),
-                    format_number(game.score));
+        draw_string(STR_FINALE_TITLE, 500, 550, 1, ALIGN_CENTRE, colour_rgba(255, 222, 120, 255));
+        draw_string_fit(STR_FINALE_TEXT, 500, 612, 0, ALIGN_CENTRE, white, 940);
+        draw_string(STR_POINTS, 500, 648, 0, ALIGN_CENTRE, colour_rgba(255, 236, 200, 255),
+                    {format_number(game.score)});
     }
 }

@@ -71,5 +71,5 @@ void commit_high_score(void) {
     app_state = APP_TITLE;
     // opens on the high-score page with the new row
     ui_ticks = 420;
-    if (music_on) play_music(0);
+    if (music_on) play_music(MUSIC_TITLE);
 }

@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "app/replay.h"
 #include "bot/bot.h"
+#include "game/game.h"
 #include "text/language.h"
 
 LaunchOptions launch_options;
@@ -68,7 +69,7 @@ bool parse_options(int argc, char **argv, LaunchOptions *opt) {
         case 9: opt->replay_path = v; break;
         }
     }
-    if (opt->start_level_index >= 50) opt->start_level_index = 0;
+    if (opt->start_level_index >= LEVEL_COUNT) opt->start_level_index = 0;
     return true;
 }
 

@@ -49,11 +49,11 @@ static int draw_logo(void) {
 }
 
 static void draw_help_page(void) {
-    draw_string_fit(3, 500, 320, 0, ALIGN_CENTRE, TITLE_YELLOW, 940);
-    draw_string_fit(4, 500, 380, 0, ALIGN_CENTRE, TITLE_CREAM, 940);
-    draw_string_fit(5, 500, 414, 0, ALIGN_CENTRE, TITLE_CREAM, 940);
-    draw_string_fit(6, 500, 448, 0, ALIGN_CENTRE, TITLE_CREAM, 940);
-    draw_string(7, 500, 506, 0, ALIGN_CENTRE, TITLE_SALMON, format_string_ref(1));
+    draw_string_fit(STR_HELP_INTRO, 500, 320, 0, ALIGN_CENTRE, TITLE_YELLOW, 940);
+    draw_string_fit(STR_HELP_FLY, 500, 380, 0, ALIGN_CENTRE, TITLE_CREAM, 940);
+    draw_string_fit(STR_HELP_BOMB, 500, 414, 0, ALIGN_CENTRE, TITLE_CREAM, 940);
+    draw_string_fit(STR_HELP_KEYS, 500, 448, 0, ALIGN_CENTRE, TITLE_CREAM, 940);
+    draw_string(STR_HELP_LANGUAGE, 500, 506, 0, ALIGN_CENTRE, TITLE_SALMON, {format_string_ref(STR_LANGUAGE_NAME)});
     draw_sprite(SPRITE_FLAME_A, 0, 230, 60.0f, 526.0f, 44.0f);
     draw_sprite(SPRITE_WATER_DROP, 0, 230, 110.0f, 526.0f, 44.0f);
     draw_sprite(SPRITE_FLAME_B, 0, 230, 940.0f, 526.0f, 44.0f);
@@ -61,7 +61,7 @@ static void draw_help_page(void) {
 }
 
 static void draw_high_score_page(void) {
-    draw_string(8, 500, 298, 1, ALIGN_CENTRE, TITLE_YELLOW);
+    draw_string(STR_BEST_PILOTS, 500, 298, 1, ALIGN_CENTRE, TITLE_YELLOW);
     for (int i = 0; i < HIGH_SCORE_ROWS; i++) {
         const HighScoreEntry &row = high_scores[i];
         const int y = 348 + 22 * i;
@@ -71,7 +71,7 @@ static void draw_high_score_page(void) {
         draw_glyph_text_at(row.name, 266, y, 0, ALIGN_LEFT, TITLE_WHITE);
         snprintf(text, sizeof text, "%d", row.score);
         draw_glyph_text_at(text, 560, y, 0, ALIGN_RIGHT, TITLE_YELLOW);
-        draw_string_fit(9, 600, y, 0, ALIGN_LEFT, TITLE_GREY, 200, format_number(row.level));
+        draw_string_fit(STR_TABLE_LEVEL, 600, y, 0, ALIGN_LEFT, TITLE_GREY, 200, {format_number(row.level)});
     }
 }
 
@@ -89,7 +89,7 @@ void draw_title_screen(void) {
     if (russian_locale_detected()) {
         fill_rect(370, b, 260, 15, colour_rgba(0, 87, 183, 240));
         fill_rect(370, b + 15, 260, 15, colour_rgba(255, 215, 0, 240));
-        draw_string(0, 500, b + 3, 0, ALIGN_CENTRE, TITLE_WHITE);
+        draw_string(STR_GREETING, 500, b + 3, 0, ALIGN_CENTRE, TITLE_WHITE);
     }
 
     draw_band(290, 290);
@@ -99,12 +99,12 @@ void draw_title_screen(void) {
         draw_high_score_page();
 
     draw_band(600, 64);
-    if ((t / 30) % 2 == 1) draw_string(10, 500, 608, 1, ALIGN_CENTRE, TITLE_YELLOW);
+    if ((t / 30) % 2 == 1) draw_string(STR_PRESS_ENTER, 500, 608, 1, ALIGN_CENTRE, TITLE_YELLOW);
 
     // the two pilots wave in opposite phase
     draw_sprite(SPRITE_PILOT_A + (t / 12) % 2, 0, 255, 80.0f, 606.0f, 130.0f);
     draw_sprite(SPRITE_PILOT_A + (t / 12 + 1) % 2, 1, 255, 920.0f, 606.0f, 130.0f);
 
     fill_rect(0, 702, LOGICAL_WIDTH, 34, colour_rgba(8, 12, 28, 170));
-    draw_string_fit(11, 500, 708, 0, ALIGN_CENTRE, TITLE_GREY, 960);
+    draw_string_fit(STR_CREDITS, 500, 708, 0, ALIGN_CENTRE, TITLE_GREY, 960);
 }

@@ -67,16 +67,16 @@ int32_t estimate_title_width(const char *text) {
 }
 
 void build_window_title(void) {
-    const char *line_template = language_string(7);
+    const char *line_template = language_string(STR_HELP_LANGUAGE);
     char line[200];
     const char *mark = strstr(line_template, "{1}");
     if (mark)
-        snprintf(line, sizeof line, "%.*s%s%s", (int)(mark - line_template), line_template, language_string(1),
-                 mark + 3);
+        snprintf(line, sizeof line, "%.*s%s%s", (int)(mark - line_template), line_template,
+                 language_string(STR_LANGUAGE_NAME), mark + 3);
     else
         snprintf(line, sizeof line, "%s", line_template);
     snprintf(title_text, sizeof title_text, "%s   \xE2\x80\xA2   %s   \xE2\x80\xA2   %s   \xE2\x80\xA2   %s",
-             language_string(2), language_string(4), language_string(6), line);
+             language_string(STR_TITLE), language_string(STR_HELP_FLY), language_string(STR_HELP_KEYS), line);
     title_char_count = count_title_chars(title_text);
     title_scroll_pos = 0;
     title_last_update = 0;
@@ -130,7 +130,7 @@ void update_window_title(SDL_Window *win, int force) {
     int width = 0, height = 0;
     SDL_GetWindowSize(win, &width, &height);
     const char *caption = next_window_title(flags, width, now, force);
-    if (caption) set_window_title_utf8(win, caption, language_string(2));
+    if (caption) set_window_title_utf8(win, caption, language_string(STR_TITLE));
 }
 
 typedef Atom (*InternAtomFunction)(Display *, const char *, Bool);

@@ -9,14 +9,40 @@
 #include <cstdint>
 
 enum {
-    AUDIO_RATE = 48000,
-    SOUND_EFFECT_COUNT = 12,
-    MUSIC_TRACK_COUNT = 5,
+    AUDIO_RATE = 48000,  // samples per second
 };
 
-// effect id 0..11; other ids are ignored
+// the effects of audio/effects.cpp
+enum SoundEffect {
+    SOUND_THUD,
+    SOUND_WHOOSH,
+    SOUND_ALARM,
+    SOUND_CRASH,
+    SOUND_HISS,
+    SOUND_ROTOR,
+    SOUND_CHIME,
+    SOUND_BLIP,
+    SOUND_PICKUP,
+    SOUND_START_FANFARE,
+    SOUND_VICTORY_FANFARE,
+    SOUND_FAILURE_TUNE,
+    SOUND_EFFECT_COUNT,
+};
+
+// the tracks of audio/music.cpp
+enum MusicTrackId {
+    MUSIC_TITLE,
+    MUSIC_LEVELS_A,
+    MUSIC_LEVELS_B,
+    MUSIC_LEVELS_C,
+    MUSIC_FINALE,
+    MUSIC_TRACK_COUNT,
+    MUSIC_OFF = MUSIC_TRACK_COUNT,  // any id from here on stops the music
+};
+
+// effect id below SOUND_EFFECT_COUNT; other ids are ignored
 void play_sound(int id);
-// track 0..4; a larger value stops the music
+// track below MUSIC_TRACK_COUNT; a larger value stops the music
 void play_music(int track);
 void set_volumes(int music_percent, int effect_percent);
 // fills count mono samples at 48000 Hz and advances music and effects

@@ -25,12 +25,12 @@ void play_music(int track)
 {
     unsigned n = (unsigned)track;
     lock_audio();
-    if (n > 4) {
+    if (n >= MUSIC_TRACK_COUNT) {
         // the voices keep their state; they are simply not read
         current_track = -1;
     } else if ((int)n != current_track) {
         current_track = (int)n;
-        samples_per_unit = 2880000.0 / music_tracks[n].tempo * 0.25;
+        samples_per_unit = (double)(AUDIO_RATE * 60) / music_tracks[n].tempo * 0.25;
         memset(music_voices, 0, sizeof(music_voices));
         for (int v = 0; v < SYNTH_MUSIC_VOICES; v++)
             music_voices[v].osc.noise_seed = 12345u + (uint32_t)v;
@@ -41,7 +41,7 @@ void play_music(int track)
 void play_sound(int id)
 {
     unsigned n = (unsigned)id;
-    if (n > 11)
+    if (n >= SOUND_EFFECT_COUNT)
         return;
     lock_audio();
     int chosen = -1;

@@ -172,7 +172,7 @@ static const char FINALE_DRUMS[] =
     "k/4 s/4 k/4 s/4 k/4 s/4 k/4 s/4 "
     "k/4 s/4 k/4 s/4 k/4 s/4 k/4 s/4 ";
 
-const MusicTrack music_tracks[5] = {
+const MusicTrack music_tracks[MUSIC_TRACK_COUNT] = {
     {120, 4,
      {{WAVE_PULSE, 0.25f, 0.2f, TITLE_MELODY},
       {WAVE_PULSE, 0.125f, 0.06f, TITLE_ARPEGGIO},

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 enum { SYNTH_MIX_BLOCK = 256 };
+static const float SYNTH_RATE = (float)AUDIO_RATE;
 
 uint32_t audio_device = 0;
 int current_track = -1;
@@ -27,7 +28,7 @@ static int vibrato_filled = 0;
 
 static inline float vibrato_factor(int elapsed, float depth)
 {
-    return exp2f(sinf(2.0f * (float)elapsed * 3.14159f * 5.5f / 48000.0f) * depth / 12.0f);
+    return exp2f(sinf(2.0f * (float)elapsed * 3.14159f * 5.5f / SYNTH_RATE) * depth / 12.0f);
 }
 
 static inline double wrap_phase(double phase)
@@ -85,9 +86,9 @@ float oscillator_sample(Oscillator *osc)
 
     float w;
     if (osc->waveform == WAVE_NOISE) {
-        w = noise_step(osc, (int)(48000.0f / (f + 1.0f)));
+        w = noise_step(osc, (int)(SYNTH_RATE / (f + 1.0f)));
     } else {
-        osc->wave_phase = wrap_phase(osc->wave_phase + (double)(f / 48000.0f));
+        osc->wave_phase = wrap_phase(osc->wave_phase + (double)(f / SYNTH_RATE));
         w = wave_value(osc->waveform, osc->duty, (float)osc->wave_phase);
     }
     return a * w;
@@ -143,13 +144,13 @@ static void render_run(Oscillator *osc, float *acc, int run)
     if (o.waveform == WAVE_NOISE) {
         int hold[SYNTH_MIX_BLOCK];
         for (int i = 0; i < n; i++)
-            hold[i] = (int)(48000.0f / (f[i] + 1.0f));
+            hold[i] = (int)(SYNTH_RATE / (f[i] + 1.0f));
         for (int i = 0; i < n; i++)
             acc[i] += amp[i] * noise_step(&o, hold[i]);
     } else {
         double step[SYNTH_MIX_BLOCK];
         for (int i = 0; i < n; i++)
-            step[i] = (double)(f[i] / 48000.0f);
+            step[i] = (double)(f[i] / SYNTH_RATE);
         double phase = o.wave_phase;
         if (o.waveform == WAVE_PULSE) {
             for (int i = 0; i < n; i++) {
@@ -292,7 +293,7 @@ void load_effect_segment(EffectSlot *slot)
     osc->duty = seg->duty;
     osc->vol_start = seg->volume;
     osc->vol_end = 0.7f * seg->volume;
-    osc->duration = (int)(seg->length_ms * 48000.0f / 1000.0f);
+    osc->duration = (int)(seg->length_ms * SYNTH_RATE / 1000.0f);
     osc->elapsed = 0;
     osc->vibrato = 0.0f;
     slot->countdown = osc->duration;
@@ -375,7 +376,7 @@ void open_audio(void)
     SDL_AudioSpec obtained;
     SDL_zero(desired);
     SDL_zero(obtained);
-    desired.freq = SAMPLE_RATE;
+    desired.freq = AUDIO_RATE;
     desired.format = AUDIO_S16SYS;
     desired.channels = 1;
     desired.samples = 1024;

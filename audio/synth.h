@@ -16,8 +16,9 @@
 
 #include <cstdint>
 
+#include "audio/audio.h"
+
 enum {
-    SAMPLE_RATE = 48000,
     SYNTH_MUSIC_VOICES = 4,
     SYNTH_EFFECT_SLOTS = 6,
     SYNTH_MAX_SEGMENTS = 6,
@@ -92,8 +93,8 @@ struct EffectSlot {
     Oscillator osc;
 };
 
-extern const MusicTrack music_tracks[5];
-extern const EffectDef sound_effects[12];
+extern const MusicTrack music_tracks[MUSIC_TRACK_COUNT];
+extern const EffectDef sound_effects[SOUND_EFFECT_COUNT];
 
 extern uint32_t audio_device;  // SDL_AudioDeviceID, 0 when none is open
 extern int current_track;      // -1 for none

@@ -18,7 +18,7 @@ static void BM_mix_audio(benchmark::State &state)
 {
     static int16_t buffer[1024];
     int track = (int)state.range(0);
-    play_music(5);
+    play_music(MUSIC_OFF);
     play_music(track);
     for (int s = 0; s < SYNTH_EFFECT_SLOTS; s++)
         effect_slots[s].effect = nullptr;

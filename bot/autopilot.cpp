@@ -128,7 +128,7 @@ static void return_to_pad(StepInput *in) {
             fly_to(in, p, 50.0f, 6.0f);
         }
     } else if (game.heli_landed) {
-        if (game.on_board > 0 || game.fuel < 99.0f || game.water < 3) return;
+        if (game.on_board > 0 || game.fuel < 99.0f || game.water < FULL_WATER) return;
         in->up = 1;
     } else {
         fly_to(in, p, 600.0f, 6.0f);
@@ -192,7 +192,7 @@ void autopilot_step(StepInput *in) {
         return;
     }
 
-    if (!((t >= 0 || game.on_board == 0) && game.on_board < 4 && game.fuel >= 30.0f && game.heat <= 55.0f)) {
+    if (!((t >= 0 || game.on_board == 0) && game.on_board < MAX_SEATS && game.fuel >= 30.0f && game.heat <= 55.0f)) {
         return_to_pad(in);
         return;
     }

@@ -66,7 +66,7 @@ void update_flight(const StepInput *input) {
             game.heli_vy = 0.0f;
             game.heli_landed = 1;
             game.landed_house = house;
-            play_sound(0);
+            play_sound(SOUND_THUD);
         } else {
             game.heli_y = new_y;
             game.heli_x += game.heli_vx;
@@ -99,8 +99,8 @@ void update_flight(const StepInput *input) {
             game.fuel -= 0.011f + (fabsf(game.heli_vx) + fabsf(game.heli_vy)) * 0.004f / 3.0f;
         if (game.fuel <= 0.0f) {
             game.fuel = 0.0f;
-            play_sound(2);
+            play_sound(SOUND_ALARM);
         }
-        if (!game.heli_landed && game.phase_steps % 9 == 0) play_sound(5);
+        if (!game.heli_landed && game.phase_steps % 9 == 0) play_sound(SOUND_ROTOR);
     }
 }

@@ -71,7 +71,11 @@ enum {
     MAX_BOMBS = 6,
     MAX_BRIGADE = 12,
     MAX_SEATS = 4,
+    MAX_LIVES = 5,  // no extra life beyond this
+    START_LIVES = 3,
+    FULL_WATER = 3,  // bombs in a full tank
 };
+inline constexpr float FULL_FUEL = 100.0f;
 
 struct HouseDef {
     int32_t x;  // left edge
@@ -200,6 +204,8 @@ void step_game(const StepInput *input);
 void respawn_helicopter(void);
 void crash_helicopter(void);
 bool finale_done(void);
+// the music of a level: the three level tracks in turn, five levels each
+int level_music_track(int32_t level);
 int32_t get_on_board(void);
 void tick_title_clock(void);
 

@@ -8,7 +8,7 @@
 void update_intro(const StepInput *input) {
     if (game.phase_steps > 120 || (game.phase_steps >= 21 && input->action)) {
         set_phase(PHASE_FLYING);
-        play_sound(9);
+        play_sound(SOUND_START_FANFARE);
     }
 }
 
@@ -31,7 +31,7 @@ void check_level_end(void) {
         set_phase(PHASE_LIFE_LOST);
         game.level_failed = 1;
         game.lives -= 1;
-        play_sound(11);
+        play_sound(SOUND_FAILURE_TUNE);
         if (diag_rescue_enabled())
             fprintf(stderr, "bane %d mislykket: %d af %d reddet (skulle %d)\n", game.level + 1, game.rescued,
                     game.person_count, game.required);
@@ -40,7 +40,7 @@ void check_level_end(void) {
 
     game.bonus = 2 * (int32_t)game.fuel + (game.rescued == game.person_count ? 300 : 0);
     set_phase(PHASE_LEVEL_WON);
-    play_sound(10);
+    play_sound(SOUND_VICTORY_FANFARE);
     if (diag_rescue_enabled())
         fprintf(stderr, "bane %d klaret: %d af %d reddet (skulle %d), %d slukket\n", game.level + 1, game.rescued,
                 game.person_count, game.required, count_fires_out());
@@ -56,7 +56,7 @@ void crash_helicopter(void) {
     set_phase(PHASE_LIFE_LOST);
     game.level_failed = 0;
     game.lives -= 1;
-    play_sound(3);
+    play_sound(SOUND_CRASH);
 
     game.pilot_x = game.heli_x;
     game.pilot_y = game.heli_y;
@@ -81,7 +81,7 @@ void update_life_lost(void) {
 
     if (game.lives <= 0) {
         set_phase(PHASE_GAME_OVER);
-        play_sound(11);
+        play_sound(SOUND_FAILURE_TUNE);
     } else if (game.level_failed) {
         setup_level();
     } else {
@@ -101,12 +101,12 @@ void update_level_won(void) {
     if (game.level < LEVEL_COUNT - 1) {
         int32_t finished = game.level;
         game.level += 1;
-        if (finished % 3 == 2 && game.lives < 5) {
+        if (finished % 3 == 2 && game.lives < MAX_LIVES) {
             game.lives += 1;
-            play_sound(6);
+            play_sound(SOUND_CHIME);
         }
         setup_level();
-        play_music((game.level / 5) % 3 + 1);
+        play_music(level_music_track(game.level));
         return;
     }
 
@@ -116,7 +116,7 @@ void update_level_won(void) {
                 if (cell.state == FIRE_BURNING) cell.state = FIRE_OUT;
     set_phase(PHASE_FINALE);
     game.finale_steps = 0;
-    play_music(4);
+    play_music(MUSIC_FINALE);
 }
 
 void update_finale(void) {
@@ -135,5 +135,5 @@ void update_finale(void) {
             add_particle(cx, cy, cosf(angle) * speed, sinf(angle) * speed, 5.0f, life, PARTICLE_SPARK);
         }
     }
-    if (game.finale_steps % 28 == 0) play_sound(0);
+    if (game.finale_steps % 28 == 0) play_sound(SOUND_THUD);
 }

@@ -20,7 +20,7 @@ static void keep_climbing(int i) {
         game.on_board += 1;
         game.score += 50;
         add_popup(game.heli_x, game.heli_y - 30.0f, 50);
-        play_sound(8);
+        play_sound(SOUND_PICKUP);
     }
 }
 
@@ -68,23 +68,24 @@ void update_people(void) {
         if (p.patience <= 0.0f) {
             p.state = PERSON_BRIGADE;
             start_brigade(i, wx, wy);
-            play_sound(2);
+            play_sound(SOUND_ALARM);
         }
 
         // the pickup tests look at the helicopter, not at the state just set
         if (!game.heli_landed) {
-            if (ladder_y < 576.0f && game.on_board <= 3 && fabsf(game.heli_vx) < 1.6f && fabsf(game.heli_vy) < 1.6f &&
+            if (ladder_y < 576.0f && game.on_board < MAX_SEATS && fabsf(game.heli_vx) < 1.6f &&
+                fabsf(game.heli_vy) < 1.6f &&
                 fabsf(ladder_x - wx) < 28.0f && game.heli_y + 11.0f < wy && wy - 30.0f < ladder_y &&
                 ladder_y < wy + 34.0f) {
                 p.state = PERSON_BOARDING;
                 p.climb = 0.0f;
-                play_sound(7);
+                play_sound(SOUND_BLIP);
             }
         } else if (p.floor == -1 && game.landed_house == p.house && fabsf(game.heli_x - wx) < 70.0f &&
-                   game.on_board <= 3) {
+                   game.on_board < MAX_SEATS) {
             p.state = PERSON_BOARDING;
             p.climb = 0.7f;
-            play_sound(7);
+            play_sound(SOUND_BLIP);
         }
     }
 }
@@ -111,19 +112,19 @@ void service_pad(void) {
             game.rescued += 1;
             game.score += 100;
             add_popup(game.heli_x, game.heli_y - 40.0f, 100);
-            play_sound(6);
+            play_sound(SOUND_CHIME);
         }
     }
-    if (game.fuel < 100.0f) {
+    if (game.fuel < FULL_FUEL) {
         game.fuel += 0.7f;
-        if (game.fuel > 100.0f) game.fuel = 100.0f;
+        if (game.fuel > FULL_FUEL) game.fuel = FULL_FUEL;
     }
-    if (game.water < 3) {
+    if (game.water < FULL_WATER) {
         game.refill_steps += 1.0f;
         if (game.refill_steps > 40.0f) {
             game.refill_steps = 0.0f;
             game.water += 1;
-            play_sound(0);
+            play_sound(SOUND_THUD);
         }
     }
 }

@@ -27,8 +27,6 @@ void set_phase(int32_t phase) {
     game.phase_steps = 0;
 }
 
-static int level_music_track(int32_t level) { return (level / 5) % 3 + 1; }
-
 void start_game(int32_t level) {
     game.phase = PHASE_INTRO;
     game.phase_steps = 0;
@@ -41,7 +39,7 @@ void start_game(int32_t level) {
 
     rng_state = (uint32_t)(level + 1972);
     game.level = level;
-    game.lives = 3;
+    game.lives = START_LIVES;
     setup_level();
     play_music(level_music_track(level));
 
@@ -60,9 +58,9 @@ void respawn_helicopter(void) {
     game.heli_facing = def->pad_x < 480 ? 1 : -1;
     game.heli_landed = 1;
     game.landed_house = -1;
-    game.fuel = 100.0f;
+    game.fuel = FULL_FUEL;
     game.heat = 0.0f;
-    game.water = 3;
+    game.water = FULL_WATER;
     game.unload_steps = 0;
 }
 
@@ -112,6 +110,8 @@ void setup_level(void) {
     respawn_helicopter();
     set_phase(PHASE_INTRO);
 }
+
+int level_music_track(int32_t level) { return MUSIC_LEVELS_A + (level / 5) % 3; }
 
 bool finale_done(void) { return game.phase == PHASE_FINALE && game.finale_steps > 240; }
 

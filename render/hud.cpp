@@ -43,18 +43,18 @@ static int gauge_width(float value, float span) {
 }
 
 static void draw_gauges(void) {
-    draw_string_fit(22, 586, 4, 0, ALIGN_LEFT, LABEL_COLOUR, 128);
+    draw_string_fit(STR_HUD_FUEL, 586, 4, 0, ALIGN_LEFT, LABEL_COLOUR, 128);
     fill_rect(586, 24, 110, 12, GAUGE_FRAME);
     bool fuel_blink = game.fuel < 25.0f && (game.phase_steps / 15) % 2 == 1;
     fill_rect(588, 26, gauge_width(game.fuel, 106.0f), 8,
               fuel_blink ? colour_rgba(255, 80, 60, 255) : colour_rgba(90, 200, 110, 255));
 
-    draw_string_fit(23, 726, 4, 0, ALIGN_LEFT, LABEL_COLOUR, 96);
-    for (int m = 1; m <= 3; m++)
+    draw_string_fit(STR_HUD_WATER, 726, 4, 0, ALIGN_LEFT, LABEL_COLOUR, 96);
+    for (int m = 1; m <= FULL_WATER; m++)
         draw_sprite(SPRITE_WATER_DROP, 0, game.water >= m ? 255 : 60, (float)(710 + 24 * m), 32.0f,
                     24.0f);
 
-    draw_string_fit(24, 834, 4, 0, ALIGN_LEFT, LABEL_COLOUR, 140);
+    draw_string_fit(STR_HUD_HEAT, 834, 4, 0, ALIGN_LEFT, LABEL_COLOUR, 140);
     fill_rect(834, 24, 140, 12, GAUGE_FRAME);
     fill_rect(836, 26, gauge_width(game.heat, 136.0f), 8,
               game.heat > 60.0f ? colour_rgba(255, 70, 40, 255) : colour_rgba(255, 170, 60, 255));
@@ -64,23 +64,22 @@ static void draw_level_message(void) {
     switch (game.phase) {
     case PHASE_INTRO:
         draw_band(214, 176);
-        draw_string(25, 500, 224, 0, ALIGN_CENTRE, CREAM, format_number(game.level + 1));
-        draw_string_fit((StringId)(32 + game.level), 500, 258, 1, ALIGN_CENTRE, GOLD, 940);
-        draw_string_fit(26, 500, 336, 0, ALIGN_CENTRE, CREAM, 940,
-                        format_number(game.level_def->people_count),
-                        format_number(game.level_def->required));
+        draw_string(STR_INTRO_LEVEL, 500, 224, 0, ALIGN_CENTRE, CREAM, {format_number(game.level + 1)});
+        draw_string_fit((StringId)(STR_CITY_FIRST + game.level), 500, 258, 1, ALIGN_CENTRE, GOLD, 940);
+        draw_string_fit(STR_INTRO_GOAL, 500, 336, 0, ALIGN_CENTRE, CREAM, 940,
+                        {format_number(game.level_def->people_count), format_number(game.level_def->required)});
         break;
     case PHASE_LIFE_LOST:
         if (game.phase_steps < 21) break;
         draw_band(230, 90);
-        draw_string(game.level_failed ? 28 : 27, 500, 248, 1, ALIGN_CENTRE,
+        draw_string(game.level_failed ? STR_BRIGADE_TOO_MANY : STR_CRASHED, 500, 248, 1, ALIGN_CENTRE,
                     colour_rgba(255, 180, 160, 255));
         break;
     case PHASE_LEVEL_WON:
         if (game.phase_steps < 31) break;
         draw_band(200, 120);
-        draw_string(29, 500, 214, 1, ALIGN_CENTRE, GOLD);
-        draw_string(30, 500, 272, 0, ALIGN_CENTRE, CREAM, format_number(game.bonus));
+        draw_string(STR_EVERYONE_SAFE, 500, 214, 1, ALIGN_CENTRE, GOLD);
+        draw_string(STR_BONUS, 500, 272, 0, ALIGN_CENTRE, CREAM, {format_number(game.bonus)});
         break;
     default:
         break;
@@ -93,17 +92,17 @@ void draw_hud(void) {
 
     fill_rect(0, 0, LOGICAL_WIDTH, TOP_BAR_H, colour_rgba(16, 22, 34, 225));
 
-    draw_string_fit(20, 20, 4, 0, ALIGN_LEFT, LABEL_COLOUR, 140);
+    draw_string_fit(STR_HUD_POINTS, 20, 4, 0, ALIGN_LEFT, LABEL_COLOUR, 140);
     char score[64];
     snprintf(score, sizeof score, "%d", game.score);
     draw_glyph_text(score, 0, ALIGN_LEFT, colour_rgba(255, 255, 255, 255), 18.0f, 20.0f, 1.35f);
 
-    int lives = game.lives < 5 ? game.lives : 5;
+    int lives = game.lives < MAX_LIVES ? game.lives : MAX_LIVES;
     for (int k = 0; k < lives; k++)
         draw_sprite(SPRITE_HELICOPTER_A, 0, 255, (float)(170 + 34 * k), 28.0f, 40.0f);
 
-    draw_string(21, 400, 4, 0, ALIGN_CENTRE, LABEL_COLOUR, format_number(game.level + 1),
-                format_number(50));
+    draw_string(STR_HUD_LEVEL, 400, 4, 0, ALIGN_CENTRE, LABEL_COLOUR,
+                {format_number(game.level + 1), format_number(LEVEL_COUNT)});
 
     draw_people_row();
     draw_gauges();

@@ -62,7 +62,7 @@ void draw_person(int index) {
     }
     if (p.patience < 0.35f * (float)game.level_def->patience_base &&
         (game.phase_steps / 10) % 2 == 1) {
-        draw_string(31, (int)cx, (int)cy - 52, 0, ALIGN_CENTRE, colour_rgba(255, 236, 140, 255));
+        draw_string(STR_HELP_CALL, (int)cx, (int)cy - 52, 0, ALIGN_CENTRE, colour_rgba(255, 236, 140, 255));
     }
 }
 

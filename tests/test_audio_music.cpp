@@ -194,7 +194,7 @@ TEST_F(AudioMusic, SeventhEffectTakesTheSlotNearestItsSegmentEnd)
     effect_slots[2].osc.noise_value = 0.5f;
     effect_slots[2].osc.wave_phase = 0.375;
 
-    play_sound(0);
+    play_sound(SOUND_THUD);
     EXPECT_EQ(effect_slots[2].effect, &sound_effects[0]);
     EXPECT_EQ(effect_slots[2].segment, 0);
     EXPECT_EQ(effect_slots[2].countdown, 3360);
@@ -214,11 +214,11 @@ TEST_F(AudioMusic, SeventhEffectTakesTheSlotNearestItsSegmentEnd)
     // equal counts: the lower slot
     reset_audio_state();
     for (int i = 0; i < 6; i++)
-        play_sound(5);
-    play_sound(7);
+        play_sound(SOUND_ROTOR);
+    play_sound(SOUND_BLIP);
     EXPECT_EQ(effect_slots[0].effect, &sound_effects[7]);
     mix(10);
-    play_sound(8);
+    play_sound(SOUND_PICKUP);
     EXPECT_EQ(effect_slots[1].effect, &sound_effects[8]);
     EXPECT_EQ(effect_slots[0].effect, &sound_effects[7]);
 }
@@ -235,7 +235,7 @@ TEST_F(AudioMusic, PlayMusicStartsEachVoiceFresh)
 {
     music_voices[1].osc.wave_phase = 0.5;
     music_voices[2].cursor = 17;
-    play_music(1);
+    play_music(MUSIC_LEVELS_A);
     EXPECT_EQ(current_track, 1);
     EXPECT_DOUBLE_EQ(samples_per_unit, 2880000.0 / 126 * 0.25);
     for (int v = 0; v < 4; v++) {
@@ -249,20 +249,20 @@ TEST_F(AudioMusic, PlayMusicStartsEachVoiceFresh)
 
 TEST_F(AudioMusic, SameTrackAgainRestartsNothingAndStopThenPlayRestarts)
 {
-    play_music(0);
+    play_music(MUSIC_TITLE);
     std::vector<int16_t> straight = mix(20000);
 
     reset_audio_state();
-    play_music(0);
+    play_music(MUSIC_TITLE);
     std::vector<int16_t> first = mix(10000);
-    play_music(0);
+    play_music(MUSIC_TITLE);
     std::vector<int16_t> second = mix(10000);
     first.insert(first.end(), second.begin(), second.end());
     EXPECT_EQ(first, straight);
 
     // stopped: silence, and the voices keep their place
     int cursor = music_voices[0].cursor;
-    play_music(5);
+    play_music(MUSIC_OFF);
     EXPECT_EQ(current_track, -1);
     std::vector<int16_t> quiet = mix(5000);
     EXPECT_EQ(quiet, std::vector<int16_t>(5000, 0));
@@ -270,18 +270,18 @@ TEST_F(AudioMusic, SameTrackAgainRestartsNothingAndStopThenPlayRestarts)
     play_music(-1);
     EXPECT_EQ(current_track, -1);
 
-    play_music(0);
+    play_music(MUSIC_TITLE);
     std::vector<int16_t> again = mix(10000);
     EXPECT_EQ(again, std::vector<int16_t>(straight.begin(), straight.begin() + 10000));
 }
 
 TEST_F(AudioMusic, MutedMusicKeepsAdvancing)
 {
-    play_music(0);
+    play_music(MUSIC_TITLE);
     std::vector<int16_t> straight = mix(30000);
 
     reset_audio_state();
-    play_music(0);
+    play_music(MUSIC_TITLE);
     set_volumes(0, 100);
     EXPECT_EQ(music_volume, 0.0f);
     EXPECT_EQ(mix(15000), std::vector<int16_t>(15000, 0));

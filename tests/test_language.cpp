@@ -46,6 +46,22 @@ TEST(Language, SetAndCycle) {
     EXPECT_STREQ(language_string(82), "");
 }
 
+// The generated names: a row per code, and the string ids named in en.txt.
+TEST(Language, NamedRowsAndStrings) {
+    EXPECT_STREQ(language_code(LANGUAGE_DA), "da");
+    EXPECT_STREQ(language_code(LANGUAGE_PT_BR), "pt_BR");
+    EXPECT_STREQ(language_code(LANGUAGE_ZH), "zh");
+    EXPECT_EQ(LANGUAGE_ZH, LANGUAGE_COUNT - 1);
+    set_language(LANGUAGE_EN);
+    EXPECT_STREQ(language_string(STR_PAUSE), "Pause");
+    EXPECT_STREQ(language_string(STR_HUD_FUEL), "FUEL");
+    EXPECT_STREQ(language_string(STR_HELP_CALL), "Help!");
+    EXPECT_STREQ(language_string(STR_CITY_FIRST), "Copenhagen, Denmark");
+    EXPECT_STREQ(language_string(STR_CITY_LAST), "Dubai, United Arab Emirates");
+    EXPECT_EQ(STR_CITY_LAST - STR_CITY_FIRST + 1, 50);
+    EXPECT_EQ(STR_CITY_LAST, STRING_COUNT - 1);
+}
+
 // With a requested code the locale only decides the banner flag; without one,
 // an empty preferred-locale list falls back to the environment variables.
 TEST(Language, ChooseWithEnvironment) {

@@ -179,7 +179,7 @@ TEST_F(StringsTest, CentredStringSpansItsWidthAroundX) {
     use_blocks(EN);
     int piece = first_piece(EN, 10, 0);
     float w = natural_width(10, 0);
-    EXPECT_EQ(draw_string(10, 500, 300, 0, ALIGN_CENTRE, WHITE), (int)w);
+    EXPECT_EQ(draw_string(STR_PRESS_ENTER, 500, 300, 0, ALIGN_CENTRE, WHITE), (int)w);
     Box b = box_of(piece_colour(piece));
     // the block carries the 8 atlas px (4 logical) margins on both sides
     EXPECT_NEAR(b.left, 500.0f - 0.5f * w - 4.0f, 1.0f);
@@ -221,8 +221,8 @@ TEST_F(StringsTest, ShrunkStringKeepsItsAnchorAndCentresVertically) {
     }
     clear();
     float w = natural_width(19, 0);
-    EXPECT_EQ(draw_string_fit(19, 10, 300, 0, ALIGN_LEFT, WHITE, 0), (int)w);
-    EXPECT_EQ(draw_string_fit(19, 10, 300, 0, ALIGN_LEFT, WHITE, -5), (int)w);
+    EXPECT_EQ(draw_string_fit(STR_FINALE_TEXT, 10, 300, 0, ALIGN_LEFT, WHITE, 0), (int)w);
+    EXPECT_EQ(draw_string_fit(STR_FINALE_TEXT, 10, 300, 0, ALIGN_LEFT, WHITE, -5), (int)w);
 }
 
 TEST_F(StringsTest, LargeDrawWithoutLargePieceScalesTheNormalOne) {
@@ -230,7 +230,7 @@ TEST_F(StringsTest, LargeDrawWithoutLargePieceScalesTheNormalOne) {
     int piece = first_piece(EN, 31, 0);
     const PieceRect &r = language_table[EN].piece_rects[piece];
     float w = (float)(r.w - 16) * 0.5f * UPSCALE_FACTOR;
-    EXPECT_EQ(draw_string(31, 100, 300, 1, ALIGN_LEFT, WHITE), (int)w);
+    EXPECT_EQ(draw_string(STR_HELP_CALL, 100, 300, 1, ALIGN_LEFT, WHITE), (int)w);
     Box b = box_of(piece_colour(piece));
     float half = UPSCALE_FACTOR * 0.5f;
     EXPECT_NEAR(b.left, 100.0f - 8.0f * half, 1.0f);
@@ -246,7 +246,7 @@ TEST_F(StringsTest, DirectionDecidesWhereTheFirstPieceGoes) {
     int piece = first_piece(HE, 9, 0);
     const char *number = format_number(7);
     float w = natural_width(9, 0, number);
-    EXPECT_EQ(draw_string(9, 900, 300, 0, ALIGN_RIGHT, WHITE, number), (int)w);
+    EXPECT_EQ(draw_string(STR_TABLE_LEVEL, 900, 300, 0, ALIGN_RIGHT, WHITE, {number}), (int)w);
     Box b = box_of(piece_colour(piece));
     EXPECT_NEAR(b.right, 900 + 4, 1.0f);
     SDL_RenderFlush(soft);
@@ -258,7 +258,7 @@ TEST_F(StringsTest, DirectionDecidesWhereTheFirstPieceGoes) {
     clear();
     use_blocks(EN);
     piece = first_piece(EN, 9, 0);
-    draw_string(9, 100, 300, 0, ALIGN_LEFT, WHITE, number);
+    draw_string(STR_TABLE_LEVEL, 100, 300, 0, ALIGN_LEFT, WHITE, {number});
     b = box_of(piece_colour(piece));
     EXPECT_NEAR(b.left, 100 - 4, 1.0f);
     SDL_RenderFlush(soft);
@@ -285,7 +285,7 @@ TEST_F(StringsTest, NestedStringStandsInForItsPlaceholder) {
         EXPECT_EQ(items[1].width, natural_width(1, 0));
         EXPECT_EQ(width, items[0].width + items[1].width);
 
-        draw_string(7, 200, 300, 0, ALIGN_LEFT, WHITE, ref);
+        draw_string(STR_HELP_LANGUAGE, 200, 300, 0, ALIGN_LEFT, WHITE, {ref});
         Box label = box_of(piece_colour(items[0].piece)), name = box_of(piece_colour(first_piece(language, 1, 0)));
         ASSERT_FALSE(label.empty() || name.empty());
         if (language == EN) {
@@ -330,6 +330,23 @@ TEST_F(StringsTest, GlyphArgumentsAddTheirNarrowedWidth) {
     EXPECT_STREQ(items[3].text, "");
 }
 
+// The drawn string reads only the texts it is given: a short list leaves the
+// missing placeholders empty, texts beyond the placeholders are not drawn.
+TEST_F(StringsTest, ArgumentListIsCounted) {
+    set_language(EN);
+    const char *three = format_number(3);
+    const char *both[2] = {three, ""};
+    LayoutItem items[MAX_LAYOUT_ITEMS];
+    float width, scale;
+    layout_string(STR_HUD_LEVEL, 0, both, 2, items, &width, &scale);
+    EXPECT_EQ(draw_string(STR_HUD_LEVEL, 400, 4, 0, ALIGN_CENTRE, WHITE, {three}), (int)width);
+    EXPECT_EQ(draw_string(STR_HUD_LEVEL, 400, 4, 0, ALIGN_CENTRE, WHITE, {}), (int)natural_width(STR_HUD_LEVEL, 0));
+
+    int plain = draw_string(STR_PAUSE, 500, 300, 1, ALIGN_CENTRE, WHITE);
+    EXPECT_EQ(draw_string(STR_PAUSE, 500, 300, 1, ALIGN_CENTRE, WHITE, {three, three, three, three, three, three}),
+              plain);
+}
+
 TEST_F(StringsTest, IdAboveTheTableDrawsNothing) {
     set_language(EN);
     EXPECT_EQ(draw_string(82, 500, 300, 0, ALIGN_CENTRE, WHITE), 0);
@@ -350,7 +367,7 @@ TEST_F(StringsTest, TexturesFollowTheLanguage) {
     for (int language : {EN, AR, ZH}) {
         set_language((uint32_t)language);
         clear();
-        draw_string(10, 500, 300, 0, ALIGN_CENTRE, WHITE);
+        draw_string(STR_PRESS_ENTER, 500, 300, 0, ALIGN_CENTRE, WHITE);
         EXPECT_EQ(piece_texture_language, language);
         ASSERT_NE(piece_texture, nullptr);
         int w, h;

@@ -24,7 +24,7 @@ const char *language_string(uint32_t id) {
     return s ? s : "";
 }
 
-const char *language_title(void) { return language_string(2); }
+const char *language_title(void) { return language_string(STR_TITLE); }
 
 int russian_locale_detected(void) { return russian_flag; }
 

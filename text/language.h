@@ -10,11 +10,14 @@
 
 #include <cstdint>
 
+// generated: LANGUAGE_DA .. LANGUAGE_ZH and the STR_ names of the string ids
+#include "language_ids.h"
+
 enum {
     LANGUAGE_COUNT = 32,
     STRING_COUNT = 82,
-    LANGUAGE_SOURCE = 0,
-    LANGUAGE_FALLBACK = 5,
+    LANGUAGE_SOURCE = LANGUAGE_DA,
+    LANGUAGE_FALLBACK = LANGUAGE_EN,
 };
 
 struct PieceRect {

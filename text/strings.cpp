@@ -5,7 +5,6 @@
 
 #include "render/textures.h"
 
-#include <cstdarg>
 #include <cstdlib>
 
 SDL_Texture *piece_texture = nullptr;
@@ -116,8 +115,8 @@ static void make_piece_texture(void) {
     piece_texture_language = current_language;
 }
 
-static int draw_string_args(StringId id, int x, int y, int large, int32_t align, uint32_t colour, int max_width,
-                            va_list ap) {
+int draw_string_fit(StringId id, int x, int y, int large, int32_t align, uint32_t colour, int max_width,
+                    StringArgs given) {
     if (id >= STRING_COUNT) return 0;
     make_piece_texture();
 
@@ -128,7 +127,9 @@ static int draw_string_args(StringId id, int x, int y, int large, int32_t align,
     if (source > count) count = source;
     if (count > MAX_STRING_ARGS) count = MAX_STRING_ARGS;
     const char *args[MAX_STRING_ARGS] = {nullptr, nullptr, nullptr, nullptr};
-    for (int i = 0; i < count; i++) args[i] = va_arg(ap, const char *);
+    int i = 0;
+    for (const char *text : given)
+        if (i < MAX_STRING_ARGS) args[i++] = text;
 
     LayoutItem items[MAX_LAYOUT_ITEMS];
     float total, p;
@@ -145,20 +146,8 @@ static int draw_string_args(StringId id, int x, int y, int large, int32_t align,
     return (int)(total * s);
 }
 
-int draw_string(StringId id, int x, int y, int large, int32_t align, uint32_t colour, ...) {
-    va_list ap;
-    va_start(ap, colour);
-    int width = draw_string_args(id, x, y, large, align, colour, DEFAULT_TEXT_WIDTH, ap);
-    va_end(ap);
-    return width;
-}
-
-int draw_string_fit(StringId id, int x, int y, int large, int32_t align, uint32_t colour, int max_width, ...) {
-    va_list ap;
-    va_start(ap, max_width);
-    int width = draw_string_args(id, x, y, large, align, colour, max_width, ap);
-    va_end(ap);
-    return width;
+int draw_string(StringId id, int x, int y, int large, int32_t align, uint32_t colour, StringArgs args) {
+    return draw_string_fit(id, x, y, large, align, colour, DEFAULT_TEXT_WIDTH, args);
 }
 
 int draw_title_logo(int x, int y, int height) {

@@ -1,12 +1,11 @@
 // strings.h -- drawing the localized strings of the current language.
 //
-// A string is a StringId (0..81) drawn from the language's atlas of
-// pre-rendered pieces; ids 32..81 are the city names of levels 0..49. Its
-// placeholders {1}..{4} take the argument texts that follow the fixed
-// arguments, in order: UTF-8 texts from format_number, or from
-// format_string_ref for another string id (text/glyphs.h). Only as many
-// arguments are read as the string has placeholders in the current language
-// or in the source language, whichever is more.
+// A string is a StringId (0..81, named STR_* in text/language_ids.h) drawn
+// from the language's atlas of pre-rendered pieces; ids STR_CITY_FIRST..
+// STR_CITY_LAST are the city names of levels 0..49. Its placeholders
+// {1}..{4} take the texts of args in order: UTF-8 texts from format_number,
+// or from format_string_ref for another string id (text/glyphs.h). A
+// placeholder without a text, or with a null one, is drawn empty.
 //
 // x, y: the anchor given by align (text/glyphs.h TextAlign) and the top of
 // the line; large picks the large size. colour: red in the low byte, alpha in
@@ -22,6 +21,7 @@
 
 #include <SDL2/SDL.h>
 #include <cstdint>
+#include <initializer_list>
 
 #include "text/glyphs.h"
 #include "text/language.h"
@@ -52,10 +52,13 @@ struct LayoutItem {
     float width;       // advance in logical px at scale 1
 };
 
+// the texts of a string's placeholders {1}, {2}, ...; beyond MAX_STRING_ARGS they are not read
+typedef std::initializer_list<const char *> StringArgs;
+
 // draw_string_fit with max_width DEFAULT_TEXT_WIDTH
-int draw_string(StringId id, int x, int y, int large, int32_t align, uint32_t colour, ...);
-int draw_string_fit(StringId id, int x, int y, int large, int32_t align, uint32_t colour,
-                    int max_width, ...);
+int draw_string(StringId id, int x, int y, int large, int32_t align, uint32_t colour, StringArgs args = {});
+int draw_string_fit(StringId id, int x, int y, int large, int32_t align, uint32_t colour, int max_width,
+                    StringArgs args = {});
 
 // the items of a string in run order, their total width and the scale of
 // its pieces (UPSCALE_FACTOR for a large draw of a normal piece); returns the

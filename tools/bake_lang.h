@@ -4,12 +4,14 @@
 //
 //   pjok_bake_lang LANG_DIR OUT_DIR FONT...   one FONT per FONT_* role, in order
 //
-// Reads LANG_DIR/<code>.txt for the 32 codes (lines "<id> = <text>", '#'
-// comments and blank lines ignored) and writes into OUT_DIR:
+// Reads LANG_DIR/<code>.txt for the 32 codes (lines "<id> = <text>" or
+// "<id> NAME = <text>", '#' comments and blank lines ignored) and writes into OUT_DIR:
 //   atlas_<code>.png      grey + alpha, 4096 wide: the pieces of every string
 //   logo_<code>.png       RGBA, 208 high: string 2 as the coloured logo
 //   language_table.cpp    language_table and its tables
 //   language_images.S     the .incbin of the 64 images
+//   language_ids.h        LANGUAGE_<CODE> = row, and STR_<NAME> = id for every
+//                         line of en.txt that carries a name
 // The languages are baked side by side, one thread each at a time.
 #pragma once
 
@@ -68,6 +70,7 @@ struct BakedPiece {
 
 struct BakedLanguage {
     std::vector<std::string> strings;  // UTF-8, index = string id
+    std::vector<std::string> names;    // the STR_ name each id carries in the file, or ""
     std::vector<BakedPiece> pieces;    // piece n is entry n - 1
     std::vector<int16_t> sequences;
     uint16_t variants[2 * BAKE_STRINGS];
@@ -77,8 +80,10 @@ struct BakedLanguage {
     double seconds = 0;
 };
 
-// reads the 82 strings of a language file; false with a message on stderr
-bool read_language_file(const std::string &path, std::vector<std::string> *strings);
+// reads the 82 strings of a language file, and into names (when given) the
+// name each line carries ("" for none); false with a message on stderr
+bool read_language_file(const std::string &path, std::vector<std::string> *strings,
+                        std::vector<std::string> *names = nullptr);
 
 // one placeholder-free stretch of a string, or a placeholder (text empty, arg k >= 1)
 struct Segment {
@@ -122,5 +127,5 @@ bool bake_logo(FontSet *fonts, const std::string &title, const std::string &path
 
 long file_size(const std::string &path);
 
-// language_table.cpp and language_images.S
+// language_table.cpp, language_images.S and language_ids.h
 bool emit_language_tables(const std::vector<BakedLanguage> &languages, const std::string &out_dir);

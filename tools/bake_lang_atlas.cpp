@@ -45,7 +45,7 @@ bool bake_language(const std::vector<std::string> &font_paths, int index, const 
                    const std::string &out_dir, BakedLanguage *out, std::string *error) {
     auto started = std::chrono::steady_clock::now();
     const LanguageInfo &lang = BAKE_LANGUAGE_INFO[index];
-    if (!read_language_file(lang_dir + "/" + lang.code + ".txt", &out->strings)) {
+    if (!read_language_file(lang_dir + "/" + lang.code + ".txt", &out->strings, &out->names)) {
         *error = "bad language file";
         return false;
     }

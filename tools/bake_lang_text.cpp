@@ -39,13 +39,16 @@ bool has_large_variant(int id) {
     return false;
 }
 
-bool read_language_file(const std::string &path, std::vector<std::string> *strings) {
+static bool is_name_char(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
+
+bool read_language_file(const std::string &path, std::vector<std::string> *strings, std::vector<std::string> *names) {
     FILE *f = fopen(path.c_str(), "rb");
     if (!f) {
         fprintf(stderr, "bake: cannot read %s\n", path.c_str());
         return false;
     }
     strings->clear();
+    if (names) names->clear();
     char line[4096];
     int number = 0;
     bool ok = true;
@@ -56,12 +59,22 @@ bool read_language_file(const std::string &path, std::vector<std::string> *strin
         if (len == 0 || line[0] == '#') continue;
         char *end;
         long id = strtol(line, &end, 10);
+        // an optional name between the number and " = " becomes the id's STR_ name
+        std::string name;
+        if (end != line && *end == ' ' && is_name_char(end[1]) && !(end[1] >= '0' && end[1] <= '9')) {
+            char *n = end + 1;
+            while (is_name_char(*n)) n++;
+            name.assign(end + 1, (size_t)(n - end - 1));
+            end = n;
+        }
         if (end == line || strncmp(end, " = ", 3) != 0 || id != (long)strings->size()) {
-            fprintf(stderr, "%s:%d: expected \"%d = text\"\n", path.c_str(), number, (int)strings->size());
+            fprintf(stderr, "%s:%d: expected \"%d = text\" or \"%d NAME = text\"\n", path.c_str(), number,
+                    (int)strings->size(), (int)strings->size());
             ok = false;
             break;
         }
         strings->push_back(end + 3);
+        if (names) names->push_back(name);
     }
     fclose(f);
     if (ok && strings->size() != BAKE_STRINGS) {

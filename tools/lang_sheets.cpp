@@ -39,19 +39,19 @@ static bool has_large(int id) {
 
 static int draw_sample(int id, int x, int y, int large, int32_t align, uint32_t colour, int max_width) {
     switch (id) {
-    case 7:
-        return draw_string_fit(id, x, y, large, align, colour, max_width, format_string_ref(1));
-    case 9:
-    case 25:
-        return draw_string_fit(id, x, y, large, align, colour, max_width, format_number(7));
-    case 14:
-        return draw_string_fit(id, x, y, large, align, colour, max_width, format_number(12500));
-    case 21:
-        return draw_string_fit(id, x, y, large, align, colour, max_width, format_number(3), format_number(50));
-    case 26:
-        return draw_string_fit(id, x, y, large, align, colour, max_width, format_number(4), format_number(2));
-    case 30:
-        return draw_string_fit(id, x, y, large, align, colour, max_width, format_number(500));
+    case STR_HELP_LANGUAGE:
+        return draw_string_fit(id, x, y, large, align, colour, max_width, {format_string_ref(STR_LANGUAGE_NAME)});
+    case STR_TABLE_LEVEL:
+    case STR_INTRO_LEVEL:
+        return draw_string_fit(id, x, y, large, align, colour, max_width, {format_number(7)});
+    case STR_POINTS:
+        return draw_string_fit(id, x, y, large, align, colour, max_width, {format_number(12500)});
+    case STR_HUD_LEVEL:
+        return draw_string_fit(id, x, y, large, align, colour, max_width, {format_number(3), format_number(50)});
+    case STR_INTRO_GOAL:
+        return draw_string_fit(id, x, y, large, align, colour, max_width, {format_number(4), format_number(2)});
+    case STR_BONUS:
+        return draw_string_fit(id, x, y, large, align, colour, max_width, {format_number(500)});
     default:
         return draw_string_fit(id, x, y, large, align, colour, max_width);
     }
