@@ -13,6 +13,7 @@
 #include "game/game.h"
 #include "render/textures.h"
 #include "tools/bake.h"
+#include "tools/bake_city.h"
 
 #include <cmath>
 #include <cstdio>
@@ -20,74 +21,58 @@
 #include <dirent.h>
 #include <librsvg/rsvg.h>
 
-enum CityTime { TIME_DAY, TIME_MORNING, TIME_GOLDEN, TIME_SUNSET, TIME_DUSK, TIME_NIGHT, TIME_OVERCAST };
-
-enum CityFlags {
-    CITY_SNOW = 1,
-    CITY_PALMS = 2,
-    CITY_HILLS = 4,     // green or brown hills behind the town
-    CITY_MOUNTAINS = 8, // high peaks with snow caps
-    CITY_WATER = 16,    // a strip of sea on the horizon
-    CITY_AURORA = 32,
-};
-
-struct CityStyle {
-    int time;
-    uint32_t walls[4];
-    int flags;
-};
 
 static const CityStyle CITY_STYLES[CITY_COUNT] = {
-    {TIME_DAY, {0xf2c14e, 0xe07a5f, 0x8fb8de, 0x9fd8b4}, CITY_WATER},               // Copenhagen
-    {TIME_MORNING, {0xf0e2c0, 0xc4604a, 0xd9a441, 0xa8c5da}, CITY_SNOW | CITY_HILLS}, // Oslo
-    {TIME_DAY, {0xe3a857, 0xc8643b, 0xf4d35e, 0xf0a07c}, CITY_WATER},               // Stockholm
-    {TIME_GOLDEN, {0xc0705a, 0xa6765e, 0xeadbc8, 0x8aa399}, 0},                     // Amsterdam
-    {TIME_GOLDEN, {0xe9dcc3, 0xdcc7a1, 0xd4cfc4, 0xe5d3b3}, 0},                     // Paris
-    {TIME_OVERCAST, {0xb8604a, 0xefe6d2, 0xa44a3a, 0xf2f0ea}, 0},                   // London
-    {TIME_SUNSET, {0xd9734e, 0xe8a2a0, 0xe7b75f, 0xc9645a}, CITY_WATER},            // Venice
-    {TIME_DAY, {0xf9d55a, 0x4fc1c0, 0xf08cae, 0x8dd17e}, CITY_PALMS | CITY_HILLS},  // Rio de Janeiro
-    {TIME_MORNING, {0xb8d8e8, 0xf6cfd4, 0xf3e3a2, 0xc9e4c5}, CITY_HILLS | CITY_WATER}, // San Francisco
-    {TIME_DAY, {0x9db4c0, 0x6aa6a0, 0xeee4cc, 0xc68b59}, CITY_MOUNTAINS | CITY_WATER}, // Vancouver
-    {TIME_DUSK, {0xb8634a, 0x9c6a48, 0xd9c29c, 0xa7a9ac}, 0},                       // New York
-    {TIME_DAY, {0xe2c48f, 0xf3efe6, 0xef8a6f, 0x7fb3d5}, CITY_WATER},               // Sydney
-    {TIME_GOLDEN, {0xe8b84f, 0xcd5c45, 0xf1ece1, 0x6cb89b}, CITY_PALMS},            // Bangkok
-    {TIME_NIGHT, {0xa8d5ba, 0xf0b1b5, 0xf2dc8e, 0x9cc3e4}, CITY_HILLS},             // Hong Kong
-    {TIME_SUNSET, {0xefe4cf, 0xc9c6c0, 0xe0654a, 0xa6c9e2}, CITY_MOUNTAINS},        // Tokyo
-    {TIME_DAY, {0xd9b26f, 0xb9b7b0, 0xb7d3a8, 0xe89f83}, 0},                        // Berlin
-    {TIME_GOLDEN, {0xe0c08a, 0xecdcb8, 0xc98a5a, 0xd6a75c}, CITY_PALMS},            // Cairo
-    {TIME_GOLDEN, {0xe3a04f, 0xd2773f, 0xecc56a, 0xe7a38b}, CITY_HILLS},            // Rome
-    {TIME_DAY, {0xf08fb0, 0x5da9e9, 0xf7cd5d, 0xf29b54}, CITY_MOUNTAINS},           // Mexico City
-    {TIME_NIGHT, {0xd4463b, 0xf2c94c, 0x5b8fc7, 0xeeeeea}, CITY_SNOW | CITY_AURORA | CITY_MOUNTAINS}, // Reykjavik
-    {TIME_SUNSET, {0xd27a4f, 0xd98f7a, 0xe3a95c, 0xe8c79a}, CITY_PALMS | CITY_MOUNTAINS}, // Marrakesh
-    {TIME_DAY, {0xf0dcb0, 0xe2b06a, 0xe8876a, 0xd9cdb5}, CITY_PALMS | CITY_WATER},  // Barcelona
-    {TIME_GOLDEN, {0x62c2b5, 0xf3a0b5, 0xf5d26b, 0xa8d86e}, CITY_PALMS | CITY_WATER}, // Havana
-    {TIME_DUSK, {0xeee9df, 0xa4b6c6, 0xc8bba8, 0x7db3b0}, CITY_HILLS},              // Seoul
-    {TIME_DAY, {0xf4cc5b, 0xf0a4a0, 0x7aa7d8, 0xf2efe7}, CITY_HILLS | CITY_WATER},  // Lisbon
-    {TIME_GOLDEN, {0xb86a4d, 0xd5c8ad, 0xa6a39b, 0xc98a5e}, CITY_WATER},            // Chicago
-    {TIME_OVERCAST, {0xc94b3a, 0xb8b3a8, 0xdba55a, 0x77b29a}, CITY_HILLS},          // Beijing
-    {TIME_DAY, {0xf28cb0, 0x7ec8e3, 0xf9d86b, 0xa3d977}, CITY_MOUNTAINS},           // Cape Town
-    {TIME_SUNSET, {0xeed38a, 0xe9aa9c, 0xadd6b8, 0xefe2c4}, CITY_HILLS},            // Prague
-    {TIME_NIGHT, {0x8fd3c8, 0xf4b8a6, 0xf7df86, 0xb7a6e0}, CITY_PALMS},             // Singapore
-    {TIME_DAY, {0xd0443b, 0xf2c23f, 0x3f7fc4, 0x4ea36a}, CITY_SNOW | CITY_MOUNTAINS | CITY_WATER}, // Nuuk
-    {TIME_GOLDEN, {0x5b9bd5, 0xf3cd54, 0xd8574a, 0x72b87a}, CITY_WATER},            // Buenos Aires
-    {TIME_DAY, {0xf1cf6b, 0xefe3c8, 0xbcd6b3, 0xecae94}, CITY_HILLS},               // Vienna
-    {TIME_DAY, {0xf4f2ec, 0xefe7d6, 0x9cc8e8, 0xe6d3ad}, CITY_HILLS},               // Athens
-    {TIME_GOLDEN, {0xdec08d, 0xcf7c55, 0xece8dc, 0x8fba73}, CITY_PALMS | CITY_HILLS}, // Nairobi
-    {TIME_SUNSET, {0xef9aa4, 0xf1cc6a, 0x5fbfb9, 0xefe2c8}, CITY_PALMS | CITY_WATER}, // Mumbai
-    {TIME_NIGHT, {0xcfc3ad, 0xb3aea4, 0xc2493b, 0xece3cd}, CITY_SNOW | CITY_HILLS}, // Quebec City
-    {TIME_MORNING, {0xf2cd5e, 0xe0a94e, 0x95c68a, 0xee9f9a}, CITY_PALMS},           // Hanoi
-    {TIME_OVERCAST, {0xcf4a3e, 0x4f9a6b, 0x4e7fc0, 0xeecb5b}, CITY_HILLS},          // Dublin
-    {TIME_DAY, {0xf1ede4, 0xa9cbe3, 0xe2cfa5, 0xa8ccaa}, CITY_HILLS | CITY_WATER},  // Auckland
-    {TIME_SUNSET, {0xe0a65a, 0xecdcc0, 0xe59c8c, 0xc85a45}, CITY_WATER},            // Istanbul
-    {TIME_DAY, {0xefe9dd, 0xc9744e, 0x4c86c6, 0xdcae68}, CITY_MOUNTAINS},           // Cusco
-    {TIME_DUSK, {0xeadcc0, 0xdcb26e, 0xbfb8aa, 0xe3a593}, CITY_HILLS | CITY_WATER}, // Budapest
-    {TIME_OVERCAST, {0xc6453c, 0xeeeeea, 0xecc04d, 0x5d9c6d}, CITY_HILLS | CITY_WATER}, // Torshavn
-    {TIME_DAY, {0xece0c4, 0xe2cda0, 0xd07d58, 0xf2e9d6}, CITY_WATER | CITY_HILLS},  // Dubrovnik
-    {TIME_NIGHT, {0xb9a3d9, 0x9ed9bf, 0xf2d46b, 0xef9481}, 0},                      // New Orleans
-    {TIME_MORNING, {0xc9704a, 0xd9a04f, 0xece6da, 0xb85a44}, CITY_MOUNTAINS},       // Kathmandu
-    {TIME_DAY, {0xf0cf6e, 0xeeece6, 0xa5b9c8, 0xb6cfae}, CITY_SNOW | CITY_WATER},   // Helsinki
-    {TIME_DUSK, {0xb86a4f, 0xa8abb0, 0xe8dcc0, 0x7fa6c9}, CITY_WATER},              // Toronto
-    {TIME_SUNSET, {0xe6cc96, 0xf2eee4, 0xdcc39a, 0xcf9262}, CITY_PALMS},            // Dubai
+    {TIME_DAY, CITY_WATER},                                     // Copenhagen
+    {TIME_MORNING, CITY_SNOW | CITY_HILLS},                     // Oslo
+    {TIME_DAY, CITY_WATER},                                     // Stockholm
+    {TIME_GOLDEN, 0},                                           // Amsterdam
+    {TIME_GOLDEN, 0},                                           // Paris
+    {TIME_OVERCAST, 0},                                         // London
+    {TIME_SUNSET, CITY_WATER},                                  // Venice
+    {TIME_DAY, CITY_PALMS | CITY_HILLS},                        // Rio de Janeiro
+    {TIME_MORNING, CITY_HILLS | CITY_WATER},                    // San Francisco
+    {TIME_DAY, CITY_MOUNTAINS | CITY_WATER},                    // Vancouver
+    {TIME_DUSK, 0},                                             // New York
+    {TIME_DAY, CITY_WATER},                                     // Sydney
+    {TIME_GOLDEN, CITY_PALMS},                                  // Bangkok
+    {TIME_NIGHT, CITY_HILLS},                                   // Hong Kong
+    {TIME_SUNSET, CITY_MOUNTAINS},                              // Tokyo
+    {TIME_DAY, 0},                                              // Berlin
+    {TIME_GOLDEN, CITY_PALMS},                                  // Cairo
+    {TIME_GOLDEN, CITY_HILLS},                                  // Rome
+    {TIME_DAY, CITY_MOUNTAINS},                                 // Mexico City
+    {TIME_NIGHT, CITY_SNOW | CITY_AURORA | CITY_MOUNTAINS},     // Reykjavik
+    {TIME_SUNSET, CITY_PALMS | CITY_MOUNTAINS},                 // Marrakesh
+    {TIME_DAY, CITY_PALMS | CITY_WATER},                        // Barcelona
+    {TIME_GOLDEN, CITY_PALMS | CITY_WATER},                     // Havana
+    {TIME_DUSK, CITY_HILLS},                                    // Seoul
+    {TIME_DAY, CITY_HILLS | CITY_WATER},                        // Lisbon
+    {TIME_GOLDEN, CITY_WATER},                                  // Chicago
+    {TIME_OVERCAST, CITY_HILLS},                                // Beijing
+    {TIME_DAY, CITY_MOUNTAINS},                                 // Cape Town
+    {TIME_SUNSET, CITY_HILLS},                                  // Prague
+    {TIME_NIGHT, CITY_PALMS},                                   // Singapore
+    {TIME_DAY, CITY_SNOW | CITY_MOUNTAINS | CITY_WATER},        // Nuuk
+    {TIME_GOLDEN, CITY_WATER},                                  // Buenos Aires
+    {TIME_DAY, CITY_HILLS},                                     // Vienna
+    {TIME_DAY, CITY_HILLS},                                     // Athens
+    {TIME_GOLDEN, CITY_PALMS | CITY_HILLS},                     // Nairobi
+    {TIME_SUNSET, CITY_PALMS | CITY_WATER},                     // Mumbai
+    {TIME_NIGHT, CITY_SNOW | CITY_HILLS},                       // Quebec City
+    {TIME_MORNING, CITY_PALMS},                                 // Hanoi
+    {TIME_OVERCAST, CITY_HILLS},                                // Dublin
+    {TIME_DAY, CITY_HILLS | CITY_WATER},                        // Auckland
+    {TIME_SUNSET, CITY_WATER},                                  // Istanbul
+    {TIME_DAY, CITY_MOUNTAINS},                                 // Cusco
+    {TIME_DUSK, CITY_HILLS | CITY_WATER},                       // Budapest
+    {TIME_OVERCAST, CITY_HILLS | CITY_WATER},                   // Torshavn
+    {TIME_DAY, CITY_WATER | CITY_HILLS},                        // Dubrovnik
+    {TIME_NIGHT, 0},                                            // New Orleans
+    {TIME_MORNING, CITY_MOUNTAINS},                             // Kathmandu
+    {TIME_DAY, CITY_SNOW | CITY_WATER},                         // Helsinki
+    {TIME_DUSK, CITY_WATER},                                    // Toronto
+    {TIME_SUNSET, CITY_PALMS},                                  // Dubai
 };
 
 static const char *const CITY_NAMES[CITY_COUNT] = {
@@ -101,20 +86,6 @@ static const char *const CITY_NAMES[CITY_COUNT] = {
 
 enum { CITY_JPEG_MAX = 200000 };
 
-struct Rgb {
-    double r, g, b;
-};
-
-static Rgb hex(uint32_t v) { return {((v >> 16) & 255) / 255.0, ((v >> 8) & 255) / 255.0, (v & 255) / 255.0}; }
-static Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
-static Rgb scale(Rgb a, double k) { return {a.r * k, a.g * k, a.b * k}; }
-static Rgb mul(Rgb a, Rgb b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
-
-struct SkyLook {
-    uint32_t top, mid, low;
-    uint32_t light;  // tint of everything lit by this sky
-};
-
 static const SkyLook SKIES[] = {
     {0x3d8fd6, 0x79b9e8, 0xc6e7f7, 0xffffff},  // day
     {0x6d9fd8, 0xb9c9e4, 0xf8d9bc, 0xfff6ee},  // morning
@@ -123,48 +94,6 @@ static const SkyLook SKIES[] = {
     {0x1d2f62, 0x6a5594, 0xe3917a, 0xd8d0ec},  // dusk
     {0x0a1230, 0x1a2752, 0x33477e, 0xb4bce8},  // night
     {0x8fa2b5, 0xb6c3cf, 0xdde3e8, 0xf0f2f5},  // overcast
-};
-
-static const Rgb OUTLINE = {0.15, 0.11, 0.17};
-
-// small deterministic generator so each city gets its own skyline
-struct Dice {
-    uint32_t s;
-    double unit() {
-        s = s * 1664525u + 1013904223u;
-        return (s >> 8) / 16777216.0;
-    }
-    double range(double a, double b) { return a + (b - a) * unit(); }
-};
-
-static void set(cairo_t *cr, Rgb c, double a = 1.0) {
-    cairo_set_source_rgba(cr, c.r > 1 ? 1 : c.r, c.g > 1 ? 1 : c.g, c.b > 1 ? 1 : c.b, a);
-}
-
-static void outline(cairo_t *cr, double width) {
-    set(cr, OUTLINE);
-    cairo_set_line_width(cr, width);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
-}
-
-static void rounded_rect(cairo_t *cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
-struct Painter {
-    cairo_t *cr;
-    const CityStyle *style;
-    const SkyLook *sky;
-    Rgb light;
-    Dice dice;
-    bool night() const { return style->time == TIME_NIGHT; }
-    Rgb lit(Rgb c) const { return mul(c, light); }
 };
 
 static void paint_sky(Painter &p) {
@@ -472,115 +401,6 @@ static void paint_hospital(Painter &p, int pad_x) {
         cairo_fill_preserve(cr);
         outline(cr, 1.2);
     }
-}
-
-static void paint_house(Painter &p, const HouseDef &h, int index, int city) {
-    cairo_t *cr = p.cr;
-    double x = h.x, w = 56.0 * h.columns + 28, top = 560.0 - 60 * h.floors;
-    Rgb wall = hex(p.style->walls[(index + city) % 4]);
-    // the dark openings must stand out of every wall
-    double luma = 0.299 * wall.r + 0.587 * wall.g + 0.114 * wall.b;
-    if (luma < 0.5) wall = mix(wall, hex(0xffffff), (0.5 - luma) / (1.0 - luma));
-    wall = p.lit(wall);
-    int kind = (index * 3 + city) % 3;  // 0 plaster, 1 brick courses, 2 floor bands
-
-    cairo_rectangle(cr, x, top, w, 580 - top);
-    cairo_pattern_t *g = cairo_pattern_create_linear(x, 0, x + w, 0);
-    Rgb a = scale(wall, 1.06), b = scale(wall, 0.9);
-    cairo_pattern_add_color_stop_rgb(g, 0, a.r, a.g, a.b);
-    cairo_pattern_add_color_stop_rgb(g, 0.7, wall.r, wall.g, wall.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, b.r, b.g, b.b);
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
-
-    if (kind == 1) {
-        set(cr, scale(wall, 0.8), 0.35);
-        cairo_set_line_width(cr, 1.0);
-        for (double y = top + 16; y < 570; y += 8) {
-            cairo_move_to(cr, x + 2, y + 0.5);
-            cairo_line_to(cr, x + w - 2, y + 0.5);
-        }
-        cairo_stroke(cr);
-    } else if (kind == 2) {
-        set(cr, scale(wall, 0.82), 0.7);
-        for (int f = 1; f < h.floors; f++) {
-            cairo_rectangle(cr, x, 568 - 60.0 * f - 3, w, 4);
-        }
-        cairo_fill(cr);
-    }
-    // shadow under the cornice and on the right edge
-    cairo_rectangle(cr, x, top + 10, w, 6);
-    set(cr, OUTLINE, 0.18);
-    cairo_fill(cr);
-    cairo_rectangle(cr, x + w - 6, top + 10, 6, 570 - top - 10);
-    set(cr, OUTLINE, 0.12);
-    cairo_fill(cr);
-    // plinth
-    cairo_rectangle(cr, x, 570, w, 10);
-    set(cr, scale(wall, 0.7));
-    cairo_fill(cr);
-
-    static const uint32_t TRIMS[4] = {0xfbf8ef, 0xf7ecd0, 0xe6f0f7, 0xf4f0e0};
-    Rgb trim = p.lit(mix(hex(TRIMS[(index * 5 + city) % 4]), wall, 0.12));
-    for (int f = 0; f < h.floors; f++)
-        for (int c = 0; c < h.columns; c++) {
-            double wx = h.x + 56 * c + 42, wy = 538 - 60 * f;
-            // lintel, frame, sill
-            if (kind != 2) {
-                rounded_rect(cr, wx - 23, wy - 29, 46, 6, 2);
-                set(cr, scale(wall, 0.78));
-                cairo_fill_preserve(cr);
-                outline(cr, 1.4);
-            }
-            cairo_rectangle(cr, wx - 21, wy - 24, 42, 48);
-            set(cr, trim);
-            cairo_fill_preserve(cr);
-            outline(cr, 1.6);
-            cairo_pattern_t *inside = cairo_pattern_create_linear(0, wy - 21, 0, wy + 21);
-            Rgb in_top = p.night() ? hex(0x141426) : hex(0x222238);
-            Rgb in_low = p.night() ? hex(0x24243a) : hex(0x3a3a52);
-            cairo_pattern_add_color_stop_rgb(inside, 0, in_top.r, in_top.g, in_top.b);
-            cairo_pattern_add_color_stop_rgb(inside, 1, in_low.r, in_low.g, in_low.b);
-            cairo_rectangle(cr, wx - 18, wy - 21, 36, 42);
-            cairo_set_source(cr, inside);
-            cairo_fill(cr);
-            cairo_pattern_destroy(inside);
-            rounded_rect(cr, wx - 24, wy + 21, 48, 6, 2);
-            set(cr, trim);
-            cairo_fill_preserve(cr);
-            outline(cr, 1.4);
-        }
-
-    // cornice: the flat roof people stand on, as wide as the landing span
-    rounded_rect(cr, x - 4, top, w + 8, 11, 2);
-    Rgb cornice = scale(mix(wall, hex(0x6b4a3a), 0.35), 0.95);
-    set(cr, cornice);
-    cairo_fill_preserve(cr);
-    outline(cr, 2.0);
-    cairo_move_to(cr, x - 1, top + 2.5);
-    cairo_line_to(cr, x + w + 1, top + 2.5);
-    set(cr, scale(cornice, 1.35), 0.8);
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
-    if (kind != 0) {  // dentils under the cornice
-        for (double dx = x + 5; dx + 5 < x + w; dx += 10) cairo_rectangle(cr, dx, top + 11, 5, 4);
-        set(cr, scale(cornice, 0.85));
-        cairo_fill(cr);
-    }
-    // a drainpipe down the side away from the light
-    cairo_rectangle(cr, x + w - 9, top + 11, 4, 559 - top);
-    set(cr, scale(wall, 0.72));
-    cairo_fill_preserve(cr);
-    outline(cr, 1.0);
-    if (p.style->flags & CITY_SNOW) {
-        rounded_rect(cr, x - 5, top - 4, w + 10, 7, 3.5);
-        set(cr, mul(hex(0xfbfdff), p.light));
-        cairo_fill_preserve(cr);
-        outline(cr, 1.4);
-    }
-    cairo_rectangle(cr, x, top + 11, w, 569 - top);
-    outline(cr, 2.5);
 }
 
 static void paint_birds(Painter &p) {
