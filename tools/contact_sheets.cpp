@@ -1,13 +1,18 @@
-// pjok_contact_sheets OUT_DIR: review sheets of the embedded art, drawn with
-// the game's own textures and primitives on SDL's software renderer:
+// pjok_contact_sheets OUT_DIR [CITY_SVG_DIR]: review sheets of the embedded
+// art, drawn with the game's own textures and primitives on SDL's software
+// renderer:
 //   atlas.png    the whole sprite atlas on a checkerboard
 //   sprites.png  every sprite at the sizes the game draws it, on light and dark
-//   cities.png   the fifty city paintings
+//   cities.png   the fifty city paintings with their names
+//   city_NN.png  one painting at full size with its name and, from the top
+//                comment of its SVG, the landmarks and landscape drawn
 //   glyphs.png   every glyph of both sizes, and sample lines
 #include "render/render.h"
 #include "text/glyphs.h"
+#include "text/language.h"
 
 #include <cstdio>
+#include <dirent.h>
 #include <string>
 #include <vector>
 
@@ -145,11 +150,95 @@ static void sprites_sheet(void) {
 static void cities_sheet(void) {
     clear(20, 20, 26);
     for (int c = 0; c < CITY_COUNT; c++) {
-        int x = (c % 10) * 240, y = (c / 10) * 160;
+        int x = (c % 10) * 240, y = (c / 10) * 180;
         SDL_Rect dst = {x, y, 240, 160};
         SDL_RenderCopy(renderer, city_background(c), nullptr, &dst);
         draw_glyph_text_at(format_number(c + 1), x + 4, y + 2, 0, ALIGN_LEFT, 0xFFFFFFFFu);
+        draw_glyph_text(language_string(32 + c), 0, ALIGN_LEFT, 0xFFFFFFFFu, (float)x + 4, (float)y + 158, 0.36f);
     }
+}
+
+// the first comment of the city's SVG, its lines trimmed, or ""
+static std::string svg_notes(const std::string &dir, int city) {
+    char prefix[8];
+    snprintf(prefix, sizeof prefix, "%02d_", city);
+    std::string path;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (dirent *e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n.compare(0, 3, prefix) == 0 && n.size() > 7 && n.compare(n.size() - 4, 4, ".svg") == 0)
+                if (path.empty() || dir + "/" + n < path) path = dir + "/" + n;
+        }
+        closedir(d);
+    }
+    std::string text;
+    if (FILE *f = path.empty() ? nullptr : fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, f)) > 0 && text.size() < 65536) text.append(buf, n);
+        fclose(f);
+    }
+    size_t a = text.find("<!--"), b = a == std::string::npos ? a : text.find("-->", a);
+    if (b == std::string::npos) return "";
+    std::string notes, line;
+    for (size_t i = a + 4; i <= b; i++) {
+        char ch = i < b ? text[i] : '\n';
+        if (ch != '\n') {
+            line += ch;
+            continue;
+        }
+        size_t s0 = line.find_first_not_of(" \t"), s1 = line.find_last_not_of(" \t\r");
+        line = s0 == std::string::npos ? "" : line.substr(s0, s1 - s0 + 1);
+        // a new paragraph where the notes begin one
+        if (!notes.empty()) notes += line.rfind("Landmarks", 0) == 0 || line.rfind("Landscape", 0) == 0 ? "\n" : " ";
+        notes += line;
+        line.clear();
+    }
+    return notes;
+}
+
+// word-wrapped into width at the glyph scale; returns the y below the text
+static int draw_wrapped(const std::string &text, int x, int y, int width, float scale, int line_h) {
+    std::string line, word;
+    auto flush = [&](void) {
+        draw_glyph_text(line.c_str(), 0, ALIGN_LEFT, 0xFFE8E8E8u, (float)x, (float)y, scale);
+        line.clear();
+        y += line_h;
+    };
+    for (size_t i = 0; i <= text.size(); i++) {
+        char ch = i < text.size() ? text[i] : '\n';
+        if (ch != ' ' && ch != '\n') {
+            word += ch;
+            continue;
+        }
+        std::string wider = line.empty() ? word : line + " " + word;
+        if (!line.empty() && measure_glyph_text(wider.c_str(), 0) * scale > width) {
+            flush();
+            line = word;
+        } else {
+            line = wider;
+        }
+        word.clear();
+        if (ch == '\n') {
+            flush();
+            y += line_h / 3;
+        }
+    }
+    return y;
+}
+
+enum { CITY_PAGE_W = 1640, CITY_PAGE_H = 680 };
+
+static void city_page(int city, const std::string &svg_dir) {
+    clear(20, 20, 26);
+    SDL_Rect dst = {20, 20, CITY_W, CITY_H};
+    SDL_RenderCopy(renderer, city_background(city), nullptr, &dst);
+    int x = CITY_W + 44;
+    draw_glyph_text(format_number(city + 1), 0, ALIGN_LEFT, 0xFF9AD0FFu, (float)x, 20.0f, 0.6f);
+    draw_glyph_text(language_string(32 + city), 1, ALIGN_LEFT, 0xFFFFFFFFu, (float)x, 48.0f, 0.6f);
+    std::string notes = svg_notes(svg_dir, city);
+    if (notes.empty()) notes = "(no SVG: the generic skyline)";
+    draw_wrapped(notes, x, 120, CITY_PAGE_W - x - 24, 0.72f, 27);
 }
 
 static void glyph_sheet(void) {
@@ -196,11 +285,11 @@ static void glyph_sheet(void) {
 }
 
 int main(int argc, char **argv) {
-    if (argc != 2) {
-        fprintf(stderr, "usage: pjok_contact_sheets OUT_DIR\n");
+    if (argc != 2 && argc != 3) {
+        fprintf(stderr, "usage: pjok_contact_sheets OUT_DIR [CITY_SVG_DIR]\n");
         return 2;
     }
-    std::string dir = argv[1];
+    std::string dir = argv[1], svg_dir = argc == 3 ? argv[2] : "assets/cities";
     SDL_Init(0);
     canvas = SDL_CreateRGBSurfaceWithFormat(0, CANVAS_W, CANVAS_H, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer *r = SDL_CreateSoftwareRenderer(canvas);
@@ -210,8 +299,16 @@ int main(int argc, char **argv) {
     ok &= save(dir, "atlas.png", SPRITE_ATLAS_W, SPRITE_ATLAS_H);
     sprites_sheet();
     ok &= save(dir, "sprites.png", CANVAS_W, CANVAS_H);
+    int english = find_language("en");
+    if (english >= 0) set_language((uint32_t)english);
     cities_sheet();
-    ok &= save(dir, "cities.png", 2400, 800);
+    ok &= save(dir, "cities.png", 2400, 900);
+    for (int c = 0; c < CITY_COUNT; c++) {
+        char name[32];
+        snprintf(name, sizeof name, "city_%02d.png", c);
+        city_page(c, svg_dir);
+        ok &= save(dir, name, CITY_PAGE_W, CITY_PAGE_H);
+    }
     glyph_sheet();
     ok &= save(dir, "glyphs.png", CANVAS_W, CANVAS_H);
     return ok ? 0 : 1;
