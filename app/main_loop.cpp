@@ -100,6 +100,9 @@ static bool replay_key(SDL_Keycode key, uint16_t modifiers) {
 bool name_append_text(const char *text) {
     size_t have = strlen(name_buffer);
     size_t add = strlen(text);
+    // control characters draw as nothing sensible, and a line break would split the high-score row
+    for (size_t i = 0; i < add; i++)
+        if ((uint8_t)text[i] < 0x20 || text[i] == 0x7F) return false;
     // dropped whole, so a character is never split
     if (have + add > NAME_MAX_BYTES) return false;
     memcpy(name_buffer + have, text, add + 1);

@@ -1,60 +1,45 @@
 // Writing the high-score table and the settings file. Each file is written
-// whole to a temporary file beside it and renamed over the old one only when
-// complete, so a crash or a full disk mid-write leaves the old file intact.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
+// whole to a temporary file beside it (beside a symbolic link's target) and
+// renamed over the old one only when complete, so a crash or a full disk
+// mid-write leaves the old file intact.
 #include <cstdio>
 
 #include "app/app.h"
+#include "app/file_write.h"
 #include "app/screens.h"
 #include "audio/audio.h"
 #include "game/game.h"
 
-static bool replace_file(const char *path, const char *data, size_t length) {
+// a failed write is said once on stderr; the old file is still there
+static bool save_file(const char *path, const char *data, size_t length) {
     if (!path[0]) return false;
-    char temp[1100];
-    int n = snprintf(temp, sizeof temp, "%s.%d.tmp", path, (int)getpid());
-    if (n < 0 || (size_t)n >= sizeof temp) return false;
-    int fd = open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = true;
-    size_t done = 0;
-    while (done < length) {
-        ssize_t w = write(fd, data + done, length - done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-            ok = false;
-            break;
-        }
-        done += (size_t)w;
-    }
-    if (ok && fsync(fd) != 0) ok = false;
-    if (close(fd) != 0) ok = false;
-    if (ok && rename(temp, path) != 0) ok = false;
-    if (!ok) unlink(temp);
-    return ok;
+    int err = replace_file(path, data, length);
+    if (err) fprintf(stderr, "Pjokflyv: cannot save %s: %s\n", path, file_error_text(err));
+    return err == 0;
 }
 
-bool write_high_score_file(const char *path) {
-    // ten rows of at most 11 + 1 + 11 + 1 + 15 + 1 bytes
-    char text[512];
+int format_high_score_text(char *text, size_t size) {
     size_t length = 0;
     for (int k = 0; k < HIGH_SCORE_ROWS; k++) {
         const HighScoreEntry &row = high_scores[k];
-        int n = snprintf(text + length, sizeof text - length, "%d %d %.15s\n", row.score, row.level, row.name);
-        if (n < 0 || (size_t)n >= sizeof text - length) return false;
+        int n = snprintf(text + length, size - length, "%d %d %.15s\n", row.score, row.level, row.name);
+        if (n < 0 || (size_t)n >= size - length) return -1;
         length += (size_t)n;
     }
-    return replace_file(path, text, length);
+    return (int)length;
+}
+
+bool write_high_score_file(const char *path) {
+    char text[HIGH_SCORE_TEXT_BYTES];
+    int length = format_high_score_text(text, sizeof text);
+    return length >= 0 && save_file(path, text, (size_t)length);
 }
 
 bool write_settings(const char *code) {
     char text[64];
     int n = snprintf(text, sizeof text, "sprog %s\n", code);
     if (n < 0 || (size_t)n >= sizeof text) return false;
-    return replace_file(settings_path, text, (size_t)n);
+    return save_file(settings_path, text, (size_t)n);
 }
 
 void commit_high_score(void) {

@@ -91,7 +91,8 @@ void toggle_fullscreen(void);
 // the window scale: fixed_scale when not 0, else from the desktop height
 // (negative when the desktop mode is unknown)
 float choose_window_scale(int fixed_scale, int desktop_height);
-// appends whole when the name stays within 11 bytes; false when dropped
+// appends whole when the name stays within 11 bytes and the text holds no
+// control character; false when dropped
 bool name_append_text(const char *text);
 // removes the last UTF-8 character of name_buffer
 void name_backspace(void);

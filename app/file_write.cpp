@@ -1,0 +1,85 @@
+// Writing whole files with every failure noticed; see file_write.h.
+#include "app/file_write.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+int resolve_write_target(const char *path, char *out, size_t size) {
+    int n = snprintf(out, size, "%s", path);
+    if (n < 0 || (size_t)n >= size) return ENAMETOOLONG;
+    for (int hop = 0;; hop++) {
+        struct stat st;
+        if (lstat(out, &st) != 0) return errno == ENOENT ? 0 : errno;
+        if (S_ISREG(st.st_mode)) return 0;
+        if (!S_ISLNK(st.st_mode)) return FILE_NOT_REGULAR;
+        if (hop == FILE_LINK_HOPS) return ELOOP;
+        char link[FILE_PATH_BYTES];
+        ssize_t len = readlink(out, link, sizeof link - 1);
+        if (len < 0) return errno;
+        if ((size_t)len >= sizeof link - 1) return ENAMETOOLONG;
+        link[len] = 0;
+        if (link[0] == '/') {
+            n = snprintf(out, size, "%s", link);
+        } else {
+            // relative to the folder that holds the link
+            const char *slash = strrchr(out, '/');
+            int dir = slash ? (int)(slash - out) + 1 : 0;
+            char joined[FILE_PATH_BYTES];
+            n = snprintf(joined, sizeof joined, "%.*s%s", dir, out, link);
+            if (n < 0 || (size_t)n >= sizeof joined) return ENAMETOOLONG;
+            n = snprintf(out, size, "%s", joined);
+        }
+        if (n < 0 || (size_t)n >= size) return ENAMETOOLONG;
+    }
+}
+
+const char *file_error_text(int err) {
+    return err == FILE_NOT_REGULAR ? "not a regular file" : strerror(err);
+}
+
+static int write_all(int fd, const char *data, size_t length) {
+    size_t done = 0;
+    while (done < length) {
+        ssize_t w = write(fd, data + done, length - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0) return errno;
+        if (w == 0) return EIO;
+        done += (size_t)w;
+    }
+    return 0;
+}
+
+int replace_file(const char *path, const char *data, size_t length) {
+    if (!path[0]) return ENOENT;
+    char target[FILE_PATH_BYTES];
+    int err = resolve_write_target(path, target, sizeof target);
+    if (err) return err;
+    char temp[FILE_PATH_BYTES + 32];
+    int n = snprintf(temp, sizeof temp, "%s.%d.tmp", target, (int)getpid());
+    if (n < 0 || (size_t)n >= sizeof temp) return ENAMETOOLONG;
+    int fd = open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    err = write_all(fd, data, length);
+    if (!err && fsync(fd) != 0) err = errno;
+    if (close(fd) != 0 && !err) err = errno;
+    if (!err && rename(temp, target) != 0) err = errno;
+    if (err) unlink(temp);
+    return err;
+}
+
+int write_new_file(const char *path, const void *data, size_t length) {
+    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    struct stat st;
+    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    int err = write_all(fd, (const char *)data, length);
+    if (close(fd) != 0 && !err) err = errno;
+    // a device or a pipe of that name is not ours to remove
+    if (err && regular) unlink(path);
+    return err;
+}
