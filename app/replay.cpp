@@ -2,6 +2,10 @@
 // described in replay.h.
 #include "app/replay.h"
 
+#include "app/file_write.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,15 +47,27 @@ StepInput decode_step_bits(uint8_t bits) {
 
 bool recorder_begin(const char *path, int32_t start_level_index) {
     recorder_end();
-    int n = snprintf(recorder.path, sizeof recorder.path, "%s", path);
-    int t = snprintf(recorder.temp_path, sizeof recorder.temp_path, "%s.tmp", path);
-    if (n < 0 || (size_t)n >= sizeof recorder.path || t < 0 || (size_t)t >= sizeof recorder.temp_path) {
+    // through a symbolic link the link's target is replaced, not the link
+    int err = resolve_write_target(path, recorder.path, sizeof recorder.path);
+    if (err == ENAMETOOLONG) {
         fprintf(stderr, "Pjokflyv: the recording path is too long, not recorded: %s\n", path);
         return false;
     }
-    recorder.file = fopen(recorder.temp_path, "w");
+    if (err) {
+        fprintf(stderr, "Pjokflyv: cannot record to %s: %s\n", path, file_error_text(err));
+        return false;
+    }
+    snprintf(recorder.temp_path, sizeof recorder.temp_path, "%s.tmp", recorder.path);
+    struct stat st;
+    if (lstat(recorder.temp_path, &st) == 0 && !S_ISREG(st.st_mode)) {
+        fprintf(stderr, "Pjokflyv: cannot record to %s: %s\n", recorder.temp_path, file_error_text(FILE_NOT_REGULAR));
+        return false;
+    }
+    int fd = open(recorder.temp_path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    recorder.file = fd >= 0 ? fdopen(fd, "w") : nullptr;
     if (!recorder.file) {
         fprintf(stderr, "Pjokflyv: cannot record to %s: %s\n", recorder.temp_path, strerror(errno));
+        if (fd >= 0) close(fd);
         return false;
     }
     recorder.steps = 0;
@@ -61,6 +77,15 @@ bool recorder_begin(const char *path, int32_t start_level_index) {
     return true;
 }
 
+// a write failed: what the file holds is not the game, so it goes
+static void recorder_fail(const char *why) {
+    fclose(recorder.file);
+    recorder.file = nullptr;
+    unlink(recorder.temp_path);
+    fprintf(stderr, "Pjokflyv: cannot write the recording %s: %s; this game is not recorded, %s is unchanged\n",
+            recorder.temp_path, why, recorder.path);
+}
+
 void recorder_step(const StepInput *input) {
     if (!recorder.file) return;
     uint8_t bits = encode_step_input(input);
@@ -68,7 +93,10 @@ void recorder_step(const StepInput *input) {
     if (bits != recorder.last_bits || (recorder.last_bits & REPLAY_BIT_ACTION)) {
         fprintf(recorder.file, "%d %d\n", recorder.steps, bits);
         // what was played survives a crash
-        fflush(recorder.file);
+        if (fflush(recorder.file) != 0 || ferror(recorder.file)) {
+            recorder_fail(strerror(errno));
+            return;
+        }
     }
     recorder.last_bits = bits;
     recorder.steps++;
@@ -77,17 +105,24 @@ void recorder_step(const StepInput *input) {
 void recorder_end(void) {
     FILE *f = recorder.file;
     if (!f) return;
-    recorder.file = nullptr;
     char result[RESULT_LINE_BYTES];
     format_result_line(result, sizeof result);
     fprintf(f, "# slut %d skridt: %s\n", recorder.steps, result);
-    bool ok = fflush(f) == 0 && !ferror(f) && fsync(fileno(f)) == 0;
-    if (fclose(f) != 0) ok = false;
-    if (ok && rename(recorder.temp_path, recorder.path) != 0) ok = false;
-    if (!ok)
-        fprintf(stderr,
-                "Pjokflyv: the recording could not be written whole; %s keeps what was played, %s is unchanged\n",
-                recorder.temp_path, recorder.path);
+    if (fflush(f) != 0 || ferror(f) || fsync(fileno(f)) != 0) {
+        recorder_fail(strerror(errno));
+        return;
+    }
+    recorder.file = nullptr;
+    if (fclose(f) != 0) {
+        const char *why = strerror(errno);
+        unlink(recorder.temp_path);
+        fprintf(stderr, "Pjokflyv: cannot write the recording %s: %s; %s is unchanged\n", recorder.temp_path, why,
+                recorder.path);
+        return;
+    }
+    if (rename(recorder.temp_path, recorder.path) != 0)
+        fprintf(stderr, "Pjokflyv: cannot replace %s: %s; the recording is in %s\n", recorder.path, strerror(errno),
+                recorder.temp_path);
 }
 
 // ---- loading
@@ -145,15 +180,19 @@ struct LoadState {
     int action_line;
 };
 
-static bool read_bane_line(LoadState *st, const char *text, int line, int32_t level_asked) {
+static bool read_bane_line(LoadState *st, const char *text, int line, int32_t level_asked,
+                           const char *level_typed) {
     const char *p = skip_blanks(text + strlen("# bane"));
     int32_t level = 0;
     if (!read_count(&p, &level) || *skip_blanks(p) != 0 || level < 1 || level > LEVEL_COUNT)
         return fail_at(line, "'# bane' needs a start level from 1 to %d: %s", LEVEL_COUNT, text);
     if (st->bane_line) return fail_at(line, "a second '# bane' line (the first is line %d)", st->bane_line);
-    if (level_asked >= 0 && level_asked != level - 1)
+    if (level_asked >= 0 && level_asked != level - 1) {
+        if (level_typed)
+            return fail_at(line, "the recording starts at level %d, but --bane asks for level %s", level, level_typed);
         return fail_at(line, "the recording starts at level %d, but --bane asks for level %d", level,
                        level_asked + 1);
+    }
     st->bane_line = line;
     replay.start_level_index = level - 1;
     return true;
@@ -207,24 +246,50 @@ static bool read_step_line(LoadState *st, const char *text, int line) {
     return true;
 }
 
-static bool read_replay_file(FILE *f, int32_t level_asked) {
+enum LineRead { LINE_OK, LINE_END, LINE_CUT_OFF, LINE_TOO_LONG, LINE_NUL, LINE_ERROR };
+
+// one line into text without its newline; *column: where a NUL byte stands
+static LineRead read_line(FILE *f, char *text, size_t size, int *column) {
+    size_t len = 0;
+    int c;
+    while ((c = getc(f)) != EOF) {
+        if (c == '\n') {
+            text[len] = 0;
+            return LINE_OK;
+        }
+        if (c == 0) {
+            *column = (int)len + 1;
+            return LINE_NUL;
+        }
+        // room for the text, its newline and the end mark
+        if (len == size - 2) return LINE_TOO_LONG;
+        text[len++] = (char)c;
+    }
+    if (ferror(f)) return LINE_ERROR;
+    text[len] = 0;
+    return len == 0 ? LINE_END : LINE_CUT_OFF;
+}
+
+static bool read_replay_file(FILE *f, int32_t level_asked, const char *level_typed) {
     LoadState st = {0, 0, -1, 0, -1, 0};
     char text[REPLAY_LINE_BYTES];
     int line = 0;
-    while (fgets(text, sizeof text, f)) {
+    for (;;) {
+        int column = 0;
+        LineRead got = read_line(f, text, sizeof text, &column);
+        if (got == LINE_END) break;
         line++;
+        if (got == LINE_CUT_OFF) return fail_at(line, "the file ends inside this line (cut off?)");
+        if (got == LINE_TOO_LONG) return fail_at(line, "longer than %d bytes", REPLAY_LINE_BYTES - 2);
+        if (got == LINE_NUL) return fail_at(line, "a NUL byte in column %d: not a text file", column);
+        if (got == LINE_ERROR) return fail_at(line, "read error: %s", strerror(errno));
         size_t len = strlen(text);
-        if (len == 0 || text[len - 1] != '\n') {
-            if (feof(f)) return fail_at(line, "the file ends inside this line (cut off?)");
-            return fail_at(line, "longer than %d bytes", REPLAY_LINE_BYTES - 2);
-        }
-        text[--len] = 0;
         if (len > 0 && text[len - 1] == '\r') text[--len] = 0;
         const char *p = skip_blanks(text);
         bool ok = true;
         if (*p == 0) continue;
         if (starts_with(text, "# bane "))
-            ok = read_bane_line(&st, text, line, level_asked);
+            ok = read_bane_line(&st, text, line, level_asked, level_typed);
         else if (starts_with(text, "# slut "))
             ok = read_end_line(&st, text, line);
         else if (*p == '#')
@@ -233,13 +298,21 @@ static bool read_replay_file(FILE *f, int32_t level_asked) {
             ok = read_step_line(&st, text, line);
         if (!ok) return false;
     }
-    if (ferror(f)) return fail_at(line, "read error: %s", strerror(errno));
     if (!st.bane_line) return fail_at(line > 0 ? line : 1, "no '# bane' line: not a recording");
     if (!st.end_line) return fail_at(line, "the file ends without its '# slut' line (cut off?)");
     return true;
 }
 
-bool load_replay(const char *path, int32_t level_asked) {
+bool load_replay_stream(FILE *f, const char *path, int32_t level_asked, const char *level_typed) {
+    replay = Replay{};
+    replay.path = path;
+    bool ok = read_replay_file(f, level_asked, level_typed);
+    replay.loaded = ok;
+    rewind_replay();
+    return ok;
+}
+
+bool load_replay(const char *path, int32_t level_asked, const char *level_typed) {
     replay = Replay{};
     replay.path = path;
     FILE *f = fopen(path, "r");
@@ -247,10 +320,14 @@ bool load_replay(const char *path, int32_t level_asked) {
         snprintf(replay.error, sizeof replay.error, "%s: cannot read the recording: %s", path, strerror(errno));
         return false;
     }
-    bool ok = read_replay_file(f, level_asked);
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        snprintf(replay.error, sizeof replay.error, "%s: cannot read the recording: it is a folder", path);
+        fclose(f);
+        return false;
+    }
+    bool ok = load_replay_stream(f, path, level_asked, level_typed);
     fclose(f);
-    replay.loaded = ok;
-    rewind_replay();
     return ok;
 }
 

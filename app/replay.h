@@ -20,10 +20,12 @@
 //
 // Recording (interactive play, --optag):
 //   recorder_begin(path, level)   when a game starts; lines go to "path.tmp"
+//                                 (through a symbolic link: beside its target)
 //   recorder_step(&input)         after each step_game, with its input
 //   recorder_end()                the end line, then "path.tmp" is renamed
 //                                 over path; a crash leaves the game so far
-//                                 in "path.tmp" and the previous one in path
+//                                 in "path.tmp" and the previous one in path;
+//                                 a failed write drops "path.tmp" and says so
 //
 // Playback (--afspil):
 //   load_replay(path, level)      checks the whole file before anything runs;
@@ -56,7 +58,7 @@ enum {
 
 struct Recorder {
     FILE *file;  // null while no game is recorded
-    char path[REPLAY_PATH_BYTES];
+    char path[REPLAY_PATH_BYTES];  // the file replaced at the end: links followed
     char temp_path[REPLAY_PATH_BYTES + 8];
     int32_t steps;  // step_game calls recorded so far
     uint8_t last_bits;
@@ -100,8 +102,11 @@ void recorder_step(const StepInput *input);
 void recorder_end(void);
 
 // level_asked: the --bane level index, or -1 when not given; it must agree
-// with the file's "# bane"
-bool load_replay(const char *path, int32_t level_asked);
+// with the file's "# bane". level_typed: the --bane text as given, for the
+// refusal message (null: the level asked)
+bool load_replay(const char *path, int32_t level_asked, const char *level_typed = nullptr);
+// the same from an open file, path only naming it in messages
+bool load_replay_stream(FILE *f, const char *path, int32_t level_asked, const char *level_typed);
 // back to step 0 of the loaded file
 void rewind_replay(void);
 StepInput replay_next_input(void);
