@@ -2,6 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+
+#include <SDL2/SDL.h>
+
+#include "game/game.h"
 
 struct HighScoreEntry {
     char name[16];
@@ -21,9 +26,19 @@ struct LaunchOptions {
     const char *record_path;  // --optag: record every game of interactive play
     const char *replay_path;  // --afspil: play a recording back
     int start_level_given;    // --bane was on the command line
+    const char *start_level_text;  // as typed
+    // when parsing stops: the usage is due, and what is wrong (empty for --help)
+    int show_usage;
+    char problem[256];
 };
 
-enum { HIGH_SCORE_ROWS = 10 };
+enum {
+    HIGH_SCORE_ROWS = 10,
+    MAX_FIXED_SCALE = 20,  // a 20000 x 14720 window: SDL refuses what the display cannot take
+    SCRIPT_MAX_STEPS = 200000,
+    // ten rows of at most 11 + 1 + 11 + 1 + 15 + 1 bytes
+    HIGH_SCORE_TEXT_BYTES = 512,
+};
 
 extern LaunchOptions launch_options;
 extern bool bot_enabled;
@@ -35,15 +50,36 @@ extern HighScoreEntry high_scores[HIGH_SCORE_ROWS];
 extern const HighScoreEntry DEFAULT_HIGH_SCORES[HIGH_SCORE_ROWS];
 
 int app_main(int argc, char **argv);
-// false when the usage text is due (unknown option or a missing value)
+// false when the program stops here: --help, an unknown option, a missing
+// or unusable value (opt->show_usage and opt->problem say which)
 bool parse_options(int argc, char **argv, LaunchOptions *opt);
 void prepare_save_dir(void);
 void read_high_scores(void);
 // the code of the last "sprog" line, or null
 const char *read_settings(void);
+// the same from an open file; a leading byte-order mark is skipped
+void read_high_scores_from(FILE *f);
+const char *read_settings_from(FILE *f);
+// one line of the high-score file; false (row untouched) when it does not parse
+bool parse_high_score_line(const char *line, HighScoreEntry *row);
+// the ten rows as the file holds them; the length, or -1 when size is too small
+int format_high_score_text(char *text, size_t size);
+
+// the test script: 0 or an errno value (EISDIR for a folder)
+int open_test_script(const char *path, FILE **out);
+// reads the script into the step tables; false when it stopped at
+// SCRIPT_MAX_STEPS lines with more to come
+bool read_test_script_from(FILE *f);
+// the input of step i from the tables: bits hold until a line changes them
+StepInput script_step_input(int step, int32_t *bits, int32_t *previous_bits);
+bool script_snapshot_at(int step);
+bool script_entry_at(int step);
+// a 1000 x 736 surface as a BMP file; false (said on stderr, no file left) when it could not
+bool save_surface_bmp(SDL_Surface *surface, const char *path);
 
 // the modes; each returns the exit status
-int run_test_mode(void);
+// script: the open test script or null; it is closed
+int run_test_mode(FILE *script);
 int run_title_export(const char *path);
 int run_interactive(void);
 // JULEN_LYDPROEVE: all five tracks, 12 s each, as raw samples; returns the exit status

@@ -1,5 +1,8 @@
 // The headless test run: scripted or autopiloted steps, BMP frames, the raw
 // sound of the run and one result line.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +10,7 @@
 #include <SDL2/SDL_endian.h>
 
 #include "app/app.h"
+#include "app/file_write.h"
 #include "app/replay.h"
 #include "audio/audio.h"
 #include "bot/bot.h"
@@ -14,24 +18,27 @@
 #include "render/render.h"
 
 enum {
-    SCRIPT_MAX_STEPS = 200000,
     SAMPLES_PER_STEP = 800,
     AUDIO_DUMP_SAMPLES = 5760000,
+    // a 1000 x 736 picture of 32-bit pixels and its headers
+    BMP_BUFFER_BYTES = 1000 * 736 * 4 + 1024,
 };
 
 static int32_t script_bits[SCRIPT_MAX_STEPS];
 static uint8_t script_has_entry[SCRIPT_MAX_STEPS];
 static uint8_t script_snapshot[SCRIPT_MAX_STEPS];
 static int16_t audio_dump[AUDIO_DUMP_SAMPLES];
+static uint8_t bmp_buffer[BMP_BUFFER_BYTES];
 
-void read_test_script(const char *path) {
+bool read_test_script_from(FILE *f) {
     memset(script_bits, 0, sizeof script_bits);
     memset(script_has_entry, 0, sizeof script_has_entry);
     memset(script_snapshot, 0, sizeof script_snapshot);
-    FILE *f = fopen(path, "r");
-    if (!f) return;
     char line[128];
-    while (fgets(line, sizeof line, f)) {
+    // each line fills at most one step, so more lines than steps can only
+    // repeat them; an endless file (/dev/zero) ends here
+    for (int lines = 0; lines < SCRIPT_MAX_STEPS; lines++) {
+        if (!fgets(line, sizeof line, f)) return true;
         int step, bits;
         char mark = 0;
         int n = sscanf(line, "%d %d %c", &step, &bits, &mark);
@@ -40,8 +47,38 @@ void read_test_script(const char *path) {
         script_has_entry[step] = 1;
         script_snapshot[step] = n == 3 && mark == 's';
     }
-    fclose(f);
+    char probe[2];
+    return !fgets(probe, sizeof probe, f);
 }
+
+int open_test_script(const char *path, FILE **out) {
+    *out = nullptr;
+    FILE *f = fopen(path, "r");
+    if (!f) return errno;
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        fclose(f);
+        return EISDIR;
+    }
+    *out = f;
+    return 0;
+}
+
+StepInput script_step_input(int step, int32_t *bits, int32_t *previous_bits) {
+    if (step < SCRIPT_MAX_STEPS && script_has_entry[step]) *bits = script_bits[step];
+    StepInput input;
+    input.left = *bits & 2;
+    input.right = *bits & 1;
+    input.up = *bits & 4;
+    input.down = *bits & 8;
+    // every newly set bit counts here, not only the bomb keys
+    input.action = (*bits & ~*previous_bits) != 0;
+    *previous_bits = *bits;
+    return input;
+}
+
+bool script_snapshot_at(int step) { return step < SCRIPT_MAX_STEPS && script_snapshot[step]; }
+bool script_entry_at(int step) { return step < SCRIPT_MAX_STEPS && script_has_entry[step]; }
 
 // an output path cut short by its buffer would name some other file
 static bool output_path(char *out, size_t size, const char *dir, const char *fmt_tail, int number) {
@@ -57,24 +94,84 @@ static bool output_path(char *out, size_t size, const char *dir, const char *fmt
     return true;
 }
 
-static void write_picture(SDL_Surface *surface, int step) {
+bool save_surface_bmp(SDL_Surface *surface, const char *path) {
+    SDL_RWops *rw = SDL_RWFromMem(bmp_buffer, sizeof bmp_buffer);
+    if (!rw) {
+        fprintf(stderr, "Pjokflyv: cannot write %s: %s\n", path, SDL_GetError());
+        return false;
+    }
+    int saved = SDL_SaveBMP_RW(surface, rw, 0);
+    Sint64 length = SDL_RWtell(rw);
+    SDL_RWclose(rw);
+    if (saved != 0 || length <= 0) {
+        fprintf(stderr, "Pjokflyv: cannot write %s: %s\n", path, SDL_GetError());
+        return false;
+    }
+    int err = write_new_file(path, bmp_buffer, (size_t)length);
+    if (err) fprintf(stderr, "Pjokflyv: cannot write %s: %s\n", path, file_error_text(err));
+    return err == 0;
+}
+
+static bool write_picture(SDL_Surface *surface, int step) {
     char path[600];
-    if (!output_path(path, sizeof path, launch_options.output_dir, "f%05d.bmp", step)) return;
+    if (!output_path(path, sizeof path, launch_options.output_dir, "f%05d.bmp", step)) return false;
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     draw_playing_frame();
     SDL_RenderPresent(renderer);
-    SDL_SaveBMP_RW(surface, SDL_RWFromFile(path, "wb"), 1);
+    return save_surface_bmp(surface, path);
 }
 
-int run_test_mode(void) {
-    SDL_Init(0);
+static bool write_sound(int samples) {
+    char path[600];
+    if (!output_path(path, sizeof path, launch_options.output_dir, "lyd.raw", 0)) return false;
+    // the file is little-endian whatever the host; the mixer writes native samples
+    if (SDL_BYTEORDER == SDL_BIG_ENDIAN)
+        for (int k = 0; k < samples; k++) audio_dump[k] = (int16_t)SDL_Swap16((uint16_t)audio_dump[k]);
+    int err = write_new_file(path, audio_dump, (size_t)samples * sizeof(int16_t));
+    if (err) fprintf(stderr, "Pjokflyv: cannot write %s: %s\n", path, file_error_text(err));
+    return err == 0;
+}
+
+// the output folder is checked once, so a missing one is said once
+static bool output_dir_usable(const char *dir) {
+    struct stat st;
+    if (stat(dir, &st) != 0) {
+        fprintf(stderr, "Pjokflyv: the output folder %s: %s; nothing is written\n", dir, strerror(errno));
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        fprintf(stderr, "Pjokflyv: the output folder %s is not a folder; nothing is written\n", dir);
+        return false;
+    }
+    return true;
+}
+
+int run_test_mode(FILE *script) {
+    if (SDL_Init(0) != 0) {
+        fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        if (script) fclose(script);
+        return 1;
+    }
     // a replay takes its inputs from the recording alone
     const bool replaying = replay.loaded;
-    if (launch_options.script_path && !replaying) read_test_script(launch_options.script_path);
+    if (script) {
+        if (!replaying && !read_test_script_from(script))
+            fprintf(stderr, "Pjokflyv: %s: only the first %d lines are read\n", launch_options.script_path,
+                    SCRIPT_MAX_STEPS);
+        fclose(script);
+    }
+    const bool dir_ok = output_dir_usable(launch_options.output_dir);
+    bool write_pictures = dir_ok;
+    bool outputs_ok = dir_ok;
 
     SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormat(0, LOGICAL_WIDTH, LOGICAL_HEIGHT, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer *soft = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (!soft) {
+        fprintf(stderr, "Pjokflyv: no pictures can be drawn: %s\n", SDL_GetError());
+        write_pictures = false;
+        outputs_ok = false;
+    }
     create_textures(soft);
 
     start_game((int32_t)launch_options.start_level_index);
@@ -93,13 +190,7 @@ int run_test_mode(void) {
         if (replaying) {
             input = replay_next_input();
         } else {
-            if (i < SCRIPT_MAX_STEPS && script_has_entry[i]) bits = script_bits[i];
-            input.left = bits & 2;
-            input.right = bits & 1;
-            input.up = bits & 4;
-            input.down = bits & 8;
-            // every newly set bit counts here, not only the bomb keys
-            input.action = (bits & ~previous_bits) != 0;
+            input = script_step_input(i, &bits, &previous_bits);
             if (bot_enabled) autopilot_step(&input);
         }
         step_game(&input);
@@ -113,33 +204,25 @@ int run_test_mode(void) {
             const char *v = getenv("FESTER_HVER");
             frame_every = v ? (int)strtol(v, nullptr, 10) : 0;
         }
-        bool picture = (i < SCRIPT_MAX_STEPS && script_snapshot[i]) || i == steps - 1;
+        bool picture = script_snapshot_at(i) || i == steps - 1;
         if (frame_every != 0 && i % frame_every == 0 &&
             (all_frames || game.phase == PHASE_FINALE || game.phase == PHASE_LEVEL_WON))
             picture = true;
-        if (picture && soft) write_picture(surface, i);
-
-        previous_bits = bits;
-    }
-
-    char path[600];
-    if (output_path(path, sizeof path, launch_options.output_dir, "lyd.raw", 0)) {
-        FILE *f = fopen(path, "wb");
-        if (f) {
-            // the file is little-endian whatever the host; the mixer writes native samples
-            if (SDL_BYTEORDER == SDL_BIG_ENDIAN)
-                for (int k = 0; k < samples; k++) audio_dump[k] = (int16_t)SDL_Swap16((uint16_t)audio_dump[k]);
-            fwrite(audio_dump, sizeof(int16_t), (size_t)samples, f);
-            fclose(f);
+        // after one failed picture the rest would fail alike (full disk, no access)
+        if (picture && soft && write_pictures && !write_picture(surface, i)) {
+            fprintf(stderr, "Pjokflyv: no more pictures are written\n");
+            write_pictures = false;
+            outputs_ok = false;
         }
     }
+    if (dir_ok && !write_sound(samples)) outputs_ok = false;
 
     char result[RESULT_LINE_BYTES];
     format_result_line(result, sizeof result);
     printf("%s\n", result);
     fflush(stdout);
 
-    int status = 0;
+    int status = outputs_ok ? 0 : 1;
     if (replaying) {
         if (!replay_done())
             fprintf(stderr, "Pjokflyv: the replay of %s stopped at step %d of %d; its result was not compared\n",

@@ -2,11 +2,13 @@
 // the choice of one of the four modes.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/app.h"
+#include "app/file_write.h"
 #include "app/replay.h"
 #include "bot/bot.h"
 #include "game/game.h"
@@ -32,6 +34,26 @@ static void print_usage(const char *program) {
            program);
 }
 
+// false with opt->problem set
+static bool refuse(LaunchOptions *opt, bool usage, const char *fmt, const char *what) {
+    snprintf(opt->problem, sizeof opt->problem, fmt, what);
+    opt->show_usage = usage;
+    return false;
+}
+
+// a whole number in the int range: strtol's blanks and sign, nothing after
+static bool whole_number(const char *text, long *out) {
+    errno = 0;
+    char *end;
+    long v = strtol(text, &end, 10);
+    const char *p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) p++;
+    if (*p == '+' || *p == '-') p++;
+    if (!(*p >= '0' && *p <= '9') || *end != 0 || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
+    *out = v;
+    return true;
+}
+
 bool parse_options(int argc, char **argv, LaunchOptions *opt) {
     *opt = LaunchOptions{};
     opt->output_dir = ".";
@@ -46,23 +68,46 @@ bool parse_options(int argc, char **argv, LaunchOptions *opt) {
             opt->fullscreen = 1;
             continue;
         }
+        if (strcmp(a, "--help") == 0 || strcmp(a, "-h") == 0) {
+            opt->show_usage = true;
+            return false;
+        }
         static const char *const VALUE_OPTIONS[] = {"--bane", "--by",           "--skala", "--test",  "--script",
                                                      "--ud",   "--titelbillede", "--sprog", "--optag", "--afspil"};
         int which = -1;
         for (int k = 0; k < 10; k++)
             if (strcmp(a, VALUE_OPTIONS[k]) == 0) which = k;
-        if (which < 0 || i + 1 >= argc) return false;
+        if (which < 0) return refuse(opt, true, "unknown option: %s", a);
+        if (i + 1 >= argc) return refuse(opt, true, "%s needs a value", a);
         const char *v = argv[++i];
+        long number = 0;
         switch (which) {
-        case 0:
-            opt->start_level_index = (uint32_t)strtol(v, nullptr, 10) - 1u;
+        case 0: {
+            errno = 0;
+            long level = strtol(v, nullptr, 10);
+            // what is no level from 1 to 50 starts at level 1
+            opt->start_level_index = errno == 0 && level >= 1 && level <= 50 ? (uint32_t)(level - 1) : 50u;
             opt->start_level_given = 1;
+            opt->start_level_text = v;
             break;
+        }
         case 1: break;
-        case 2: opt->fixed_scale = (int)strtol(v, nullptr, 10); break;
-        case 3: opt->test_steps = (int)strtol(v, nullptr, 10); break;
+        case 2:
+            errno = 0;
+            number = strtol(v, nullptr, 10);
+            if (errno == ERANGE || number < 0 || number > MAX_FIXED_SCALE)
+                return refuse(opt, false, "--skala needs a scale from 0 (automatic) to 20: %s", v);
+            opt->fixed_scale = (int)number;
+            break;
+        case 3:
+            if (!whole_number(v, &number)) return refuse(opt, false, "--test needs a whole number of steps: '%s'", v);
+            opt->test_steps = (int)number;
+            break;
         case 4: opt->script_path = v; break;
-        case 5: opt->output_dir = v; break;
+        case 5:
+            if (!v[0]) return refuse(opt, false, "--ud needs a folder name%s", "");
+            opt->output_dir = v;
+            break;
         case 6: opt->title_image_path = v; break;
         case 7: opt->language_option = v; break;
         case 8: opt->record_path = v; break;
@@ -89,7 +134,8 @@ void prepare_save_dir(void) {
     high_score_path[0] = 0;
     settings_path[0] = 0;
     const char *home = getenv("HOME");
-    if (!home) return;
+    // an empty HOME would put the files under /
+    if (!home || !home[0]) return;
     if (!format_path(save_dir, sizeof save_dir, "%s/.local/share/pjokflyv", home)) {
         fprintf(stderr, "Pjokflyv: the save directory under HOME is too long; nothing will be saved\n");
         return;
@@ -102,19 +148,47 @@ void prepare_save_dir(void) {
     format_path(settings_path, sizeof settings_path, "%s/indstillinger.txt", save_dir);
 }
 
+static bool level_typed_is_valid(const char *text) {
+    errno = 0;
+    long level = strtol(text, nullptr, 10);
+    return errno == 0 && level >= 1 && level <= 50;
+}
+
 int app_main(int argc, char **argv) {
     if (!parse_options(argc, argv, &launch_options)) {
-        print_usage(argv[0]);
-        return 0;
+        if (launch_options.show_usage) print_usage(argv[0]);
+        if (!launch_options.problem[0]) return 0;
+        fprintf(stderr, "Pjokflyv: %s\n", launch_options.problem);
+        return 2;
     }
+    const LaunchOptions &opt = launch_options;
+    if (opt.start_level_given && !level_typed_is_valid(opt.start_level_text))
+        fprintf(stderr, "Pjokflyv: --bane %s is not a level from 1 to 50; the game starts at level 1\n",
+                opt.start_level_text);
     // a recording is checked whole before any mode runs, so a bad one leaves no output behind
-    if (launch_options.replay_path) {
-        int32_t asked = launch_options.start_level_given ? (int32_t)launch_options.start_level_index : -1;
-        if (!load_replay(launch_options.replay_path, asked)) {
+    if (opt.replay_path) {
+        int32_t asked = opt.start_level_given ? (int32_t)opt.start_level_index : -1;
+        if (!load_replay(opt.replay_path, asked, opt.start_level_given ? opt.start_level_text : nullptr)) {
             fprintf(stderr, "Pjokflyv: %s\n", replay.error);
             return 2;
         }
         launch_options.start_level_index = (uint32_t)replay.start_level_index;
+    }
+    if (opt.record_path) {
+        char target[FILE_PATH_BYTES];
+        int err = resolve_write_target(opt.record_path, target, sizeof target);
+        if (err) {
+            fprintf(stderr, "Pjokflyv: cannot record to %s: %s\n", opt.record_path, file_error_text(err));
+            return 2;
+        }
+    }
+    FILE *script = nullptr;
+    if (opt.test_steps != 0 && opt.script_path && !opt.replay_path) {
+        int err = open_test_script(opt.script_path, &script);
+        if (err) {
+            fprintf(stderr, "Pjokflyv: cannot read the script %s: %s\n", opt.script_path, strerror(err));
+            return 2;
+        }
     }
     memcpy(high_scores, DEFAULT_HIGH_SCORES, sizeof high_scores);
     prepare_save_dir();
@@ -124,7 +198,7 @@ int app_main(int argc, char **argv) {
     if (!requested && settings_path[0]) requested = read_settings();
     choose_language(requested);
 
-    if (launch_options.test_steps != 0) return run_test_mode();
+    if (launch_options.test_steps != 0) return run_test_mode(script);
     const char *sound_test = getenv("JULEN_LYDPROEVE");
     if (sound_test) return run_sound_test(sound_test);
     if (launch_options.title_image_path) return run_title_export(launch_options.title_image_path);

@@ -1,5 +1,7 @@
 // --titelbillede: the title screen's help page and high-score page as two
 // BMP pictures, drawn without a window.
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "app/app.h"
@@ -7,23 +9,32 @@
 #include "game/game.h"
 #include "render/render.h"
 
-static void save_title_picture(SDL_Renderer *soft, SDL_Surface *surface, int32_t ticks, const char *path) {
+static bool save_title_picture(SDL_Surface *surface, int32_t ticks, const char *path) {
     ui_ticks = ticks;
     // the city background covers the whole picture, so no clearing first
     draw_title_screen();
-    SDL_RenderFlush(soft);
-    SDL_SaveBMP_RW(surface, SDL_RWFromFile(path, "wb"), 1);
+    SDL_RenderFlush(renderer);
+    return save_surface_bmp(surface, path);
 }
 
 int run_title_export(const char *path) {
-    SDL_Init(0);
+    struct stat st;
+    // FILE.2.bmp would land inside it
+    if (stat(path, &st) == 0 && S_ISDIR(st.st_mode)) {
+        fprintf(stderr, "Pjokflyv: cannot write %s: it is a folder\n", path);
+        return 1;
+    }
+    if (SDL_Init(0) != 0) {
+        fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        return 1;
+    }
     SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormat(0, LOGICAL_WIDTH, LOGICAL_HEIGHT, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer *soft = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
     if (!soft) {
         fprintf(stderr, "SDL: %s\n", SDL_GetError());
         if (surface) SDL_FreeSurface(surface);
         SDL_Quit();
-        return 0;
+        return 1;
     }
     create_textures(soft);
 
@@ -31,18 +42,20 @@ int run_title_export(const char *path) {
     for (int i = 0; i < 240; i++) tick_title_clock();
 
     // help page, first city, prompt shown
-    save_title_picture(soft, surface, 31, path);
+    bool ok = save_title_picture(surface, 31, path);
     // high-score page, the second city fading in at alpha 131
     char second[600];
     int n = snprintf(second, sizeof second, "%s.2.bmp", path);
     // cut short it would name some other file
-    if (n >= 0 && (size_t)n < sizeof second)
-        save_title_picture(soft, surface, 451, second);
-    else
+    if (n >= 0 && (size_t)n < sizeof second) {
+        if (!save_title_picture(surface, 451, second)) ok = false;
+    } else {
         fprintf(stderr, "Pjokflyv: output path too long, not written: %s.2.bmp\n", path);
+        ok = false;
+    }
 
     SDL_DestroyRenderer(soft);
     SDL_FreeSurface(surface);
     SDL_Quit();
-    return 0;
+    return ok ? 0 : 1;
 }

@@ -267,6 +267,11 @@ void read_next_note(MusicVoice *voice, const VoiceDef *def)
             digits = token + 2;
         }
         long octave = strtol(digits, nullptr, 10);
+        // beyond these the pitch would overflow to infinity and the mix to NaN
+        if (octave < -SYNTH_OCTAVE_LIMIT)
+            octave = -SYNTH_OCTAVE_LIMIT;
+        if (octave > SYNTH_OCTAVE_LIMIT)
+            octave = SYNTH_OCTAVE_LIMIT;
         long steps = semitone + 12 * octave - 57;
         double pitch = 440.0 * exp2((double)steps / 12.0);
 

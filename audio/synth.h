@@ -25,6 +25,7 @@ enum {
     SYNTH_ATTACK_SAMPLES = 96,
     SYNTH_RELEASE_SAMPLES = 240,
     SYNTH_TOKEN_MAX = 15,
+    SYNTH_OCTAVE_LIMIT = 10,  // octaves read beyond -10..10 play at the limit
     SYNTH_IDLE_COUNTDOWN = 1073741824,  // an empty text never asks again
 };
 

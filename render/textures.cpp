@@ -4,7 +4,6 @@
 #include "assets/assets.h"
 
 #include <stb/stb_image.h>
-#include <thread>
 
 SDL_Renderer *renderer = nullptr;
 SDL_Texture *sprite_atlas = nullptr;
@@ -38,6 +37,11 @@ static void decode_image(DecodedImage *d) {
     int channels;
     d->pixels = stbi_load_from_memory(d->bytes, d->length, &d->w, &d->h, &channels, 4);
     d->failure = d->pixels ? nullptr : stbi_failure_reason();
+}
+
+static int decode_thread(void *image) {
+    decode_image((DecodedImage *)image);
+    return 0;
 }
 
 // makes the texture and frees the pixels; main thread only
@@ -83,8 +87,9 @@ void create_textures(SDL_Renderer *r) {
         {SMALL_GLYPHS_PNG, SMALL_GLYPHS_PNG_LENGTH, nullptr, 0, 0, nullptr},
         {LARGE_GLYPHS_PNG, LARGE_GLYPHS_PNG_LENGTH, nullptr, 0, 0, nullptr},
     };
-    std::thread workers[FIXED_IMAGES];
-    for (int i = FIXED_IMAGES - 1; i >= 0; i--) workers[i] = std::thread(decode_image, &images[i]);
+    // a worker that cannot be started leaves its decode to this thread
+    SDL_Thread *workers[FIXED_IMAGES];
+    for (int i = FIXED_IMAGES - 1; i >= 0; i--) workers[i] = SDL_CreateThread(decode_thread, "decode", &images[i]);
 
     SDL_Texture **textures[FIXED_TEXTURES] = {&sprite_atlas, &glow_atlas, &title_art_texture,
                                               &art_texture, &small_glyph_texture, &large_glyph_texture};
@@ -96,7 +101,12 @@ void create_textures(SDL_Renderer *r) {
 
     for (int t = 0; t < FIXED_TEXTURES; t++) {
         DecodedImage &d = images[SOURCE[t]];
-        if (t == 0 || SOURCE[t] != SOURCE[t - 1]) workers[SOURCE[t]].join();
+        if (t == 0 || SOURCE[t] != SOURCE[t - 1]) {
+            if (workers[SOURCE[t]])
+                SDL_WaitThread(workers[SOURCE[t]], nullptr);
+            else
+                decode_image(&d);
+        }
         SDL_Texture *&tex = *textures[t];
         int w = 0, h = 0;
         if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);

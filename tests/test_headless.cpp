@@ -79,10 +79,24 @@ TEST(Headless, ResultLines) {
 }
 
 TEST(Headless, UsageForUnknownOptionsAndMissingValues) {
-    const char *cases[] = {"--bane", "--test 5 --frobnicate", "--sprog", "--skala 2 --ud", "-h", "--test"};
-    for (const char *args : cases) {
+    struct {
+        const char *args;
+        int status;
+        const char *message;  // on stderr; empty for none
+    } cases[] = {
+        {"--bane", 2, "Pjokflyv: --bane needs a value\n"},
+        {"--test 5 --frobnicate", 2, "Pjokflyv: unknown option: --frobnicate\n"},
+        {"--sprog", 2, "Pjokflyv: --sprog needs a value\n"},
+        {"--skala 2 --ud", 2, "Pjokflyv: --ud needs a value\n"},
+        {"--test", 2, "Pjokflyv: --test needs a value\n"},
+        {"-h", 0, ""},
+        {"--bane 3 --help --frobnicate", 0, ""},
+    };
+    for (auto &c : cases) {
+        const char *args = c.args;
         GameRun r = run_game(args);
-        EXPECT_EQ(r.status, 0) << args;
+        EXPECT_EQ(r.status, c.status) << args;
+        EXPECT_EQ(r.err, c.message) << args;
         EXPECT_EQ(r.out,
                   "Pjokflyv\n\nBrug: " PJOK_BINARY
                   " [--bane N] [--fuldskaerm] [--skala N] "
@@ -162,14 +176,13 @@ TEST(Headless, AwkwardScriptLinesAreIgnored) {
     GameRun r = run_game("--test 100 --script s.txt", "", dir);
     EXPECT_EQ(r.out, "tilstand 1, bane 1, point 0, liv 3, ombord 0, reddet 0/2\n");
     EXPECT_EQ(r.status, 0);
-    GameRun missing = run_game("--test 10 --script /nonexistent/s.txt");
-    EXPECT_EQ(missing.out, "tilstand 0, bane 1, point 0, liv 3, ombord 0, reddet 0/2\n");
 }
 
 TEST(Headless, UnwritableOutputStillReportsTheResult) {
     GameRun r = run_game("--test 3 --ud /nonexistent/dir");
     EXPECT_EQ(r.out, "tilstand 0, bane 1, point 0, liv 3, ombord 0, reddet 0/2\n");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Pjokflyv: the output folder /nonexistent/dir: No such file or directory; nothing is written\n");
 }
 
 TEST(Headless, OverlongOutputPathIsSkippedNotCut) {

@@ -130,15 +130,23 @@ TEST(Recorder, UnwritablePathRecordsNothing) {
               std::string::npos);
     EXPECT_EQ(recorder.file, nullptr);
 
-    // a directory in the way: the game so far stays in the temporary file
+    // a directory in the way is not replaced, and nothing is begun
     std::string dir = temp_dir("pjok-replay");
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(recorder_begin(dir.c_str(), 0));
+    EXPECT_FALSE(recorder_begin(dir.c_str(), 0));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Pjokflyv: cannot record to " + dir + ": not a regular file\n");
+    EXPECT_EQ(file_size(dir + ".tmp"), -1);
+
+    // the end cannot rename over it: the recording is kept in the temporary file and said so
+    std::string path = dir + "/game.txt";
+    ASSERT_TRUE(recorder_begin(path.c_str(), 0));
+    ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
     recorder_step(&RIGHT);
+    testing::internal::CaptureStderr();
     recorder_end();
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("could not be written whole"), std::string::npos);
-    EXPECT_NE(read_file(dir + ".tmp").find("\n0 1\n# slut 1 skridt: "), std::string::npos);
-    unlink((dir + ".tmp").c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Pjokflyv: cannot replace " + path + ": Is a directory; the recording is in " + path + ".tmp\n");
+    EXPECT_NE(read_file(path + ".tmp").find("\n0 1\n# slut 1 skridt: "), std::string::npos);
 }
 
 TEST(Recorder, StepInputBitsRoundTrip) {
@@ -316,7 +324,7 @@ TEST(Replay, OptionsTakeAValueAndStayOutOfTheUsageText) {
     std::string dir = temp_dir("pjok-replay");
     for (const char *args : {"--optag", "--test 5 --afspil"}) {
         GameRun r = run_game(dir, args);
-        EXPECT_EQ(r.status, 0) << args;
+        EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(r.out.rfind("Pjokflyv\n\nBrug: ", 0), 0u) << args;
         EXPECT_EQ(r.out.find("optag"), std::string::npos);
         EXPECT_EQ(r.out.find("afspil"), std::string::npos);

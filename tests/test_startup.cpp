@@ -43,7 +43,7 @@ TEST(Options, ValuesAndDefaults) {
     EXPECT_EQ(o.script_path, nullptr);
     EXPECT_EQ(o.fixed_scale, 0);
 
-    ASSERT_TRUE(parse({"--bane", "50", "--skala", "3", "--test", " +12x", "--fuldskaerm", "--bot", "--sprog", "sv",
+    ASSERT_TRUE(parse({"--bane", "50", "--skala", "3", "--test", " +12", "--fuldskaerm", "--bot", "--sprog", "sv",
                        "--ud", "out", "--script", "s.txt", "--titelbillede", "t.bmp"},
                       &o));
     EXPECT_EQ(o.start_level_index, 49u);

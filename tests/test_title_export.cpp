@@ -76,7 +76,7 @@ TEST(TitleExport, OverlongSecondPathIsSkippedWithAMessage) {
     const std::string err = dir + "/err.txt";
     ASSERT_EQ(run("cd '" + dir + "' && HOME='" + dir + "' '" PJOK_BINARY "' --sprog en --titelbillede '" + picture +
                   "' 2>'" + err + "'"),
-              0);
+              1);
     std::ifstream in(err);
     std::string message((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(message.find("too long"), std::string::npos) << message;

@@ -17,13 +17,16 @@ int32_t decode_utf8_char(const char **pos) {
         *pos += 1;
         return (int32_t)a;
     }
+    // an overlong 0 (C0 80, E0 80 80) would read as the end of the text
     if (a >= 0xC0 && a <= 0xDF && s[1] != 0) {
         *pos += 2;
-        return (int32_t)(((a & 0x1F) << 6) | (s[1] & 0x3F));
+        int32_t c = (int32_t)(((a & 0x1F) << 6) | (s[1] & 0x3F));
+        return c ? c : '?';
     }
     if (a >= 0xE0 && a <= 0xEF && s[1] != 0 && s[2] != 0) {
         *pos += 3;
-        return (int32_t)(((a & 0x0F) << 12) | ((s[1] & 0x3Fu) << 6) | (s[2] & 0x3F));
+        int32_t c = (int32_t)(((a & 0x0F) << 12) | ((s[1] & 0x3Fu) << 6) | (s[2] & 0x3F));
+        return c ? c : '?';
     }
     *pos += 1;
     return '?';

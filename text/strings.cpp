@@ -56,7 +56,9 @@ int layout_string(StringId id, int large, const char *const *args, int arg_count
             int k = -e;
             const char *text = (k <= arg_count && args && args[k - 1]) ? args[k - 1] : "";
             if ((unsigned char)text[0] == STRING_REF_MARK) {
-                item.nested = (int32_t)strtol(text + 1, nullptr, 10);
+                // a negative or huge reference names no string, like an id above 81
+                long ref = strtol(text + 1, nullptr, 10);
+                item.nested = ref >= 0 && ref < STRING_COUNT ? (int32_t)ref : STRING_COUNT;
                 LayoutItem inner[MAX_LAYOUT_ITEMS];
                 float inner_scale;
                 layout_string((StringId)item.nested, large, nullptr, 0, inner, &item.width, &inner_scale);
