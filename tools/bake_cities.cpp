@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <librsvg/rsvg.h>
@@ -598,6 +599,40 @@ static bool roof_bands_clear(cairo_surface_t *landmarks, const LevelDef &lv, int
     return clear;
 }
 
+// Nothing painted may pass for fire: bright, saturated red-orange-yellow is
+// the flames' own. Counts such pixels of a hazed layer within the flight
+// zone (above the street) and reports where they are.
+static bool fire_free(cairo_surface_t *layer, int city, const char *id) {
+    enum { FIRE_PIXELS_MAX = 600 };
+    const uint8_t *data = cairo_image_surface_get_data(layer);
+    int stride = cairo_image_surface_get_stride(layer);
+    int count = 0, x0 = CITY_W, x1 = -1, y0 = CITY_H, y1 = -1;
+    for (int y = 0; y < 580; y++) {
+        const uint32_t *row = (const uint32_t *)(data + (size_t)y * stride);
+        for (int x = 0; x < CITY_W; x++) {
+            uint32_t v = row[x], a = v >> 24;
+            if (a < 160) continue;
+            double r = ((v >> 16) & 255) / (double)a, g = ((v >> 8) & 255) / (double)a, b = (v & 255) / (double)a;
+            double hi = fmax(r, fmax(g, b)), lo = fmin(r, fmin(g, b));
+            if (hi < 0.9 || hi != r || (hi - lo) / hi < 0.72 || b > g) continue;
+            double hue = (g - b) / (hi - lo) * 60;
+            if (hue > 55) continue;
+            count++;
+            if (x < x0) x0 = x;
+            if (x > x1) x1 = x;
+            if (y < y0) y0 = y;
+            if (y > y1) y1 = y;
+        }
+    }
+    if (getenv("PJOK_BAKE_FIRE_REPORT")) fprintf(stderr, "fire-coloured %02d %s %d\n", city, id, count);
+    if (count <= FIRE_PIXELS_MAX) return true;
+    fprintf(stderr,
+            "bake: city %02d (%s): %d bright fire-coloured pixels in \"%s\" around x %d..%d, y %d..%d; "
+            "at most %d: flames must stay the brightest red-orange on screen\n",
+            city, CITY_NAMES[city], count, id + 1, x0, x1, y0, y1, FIRE_PIXELS_MAX);
+    return false;
+}
+
 // the city's own layers from its SVG; false on an unreadable SVG or a
 // landmark in a roof band
 static bool paint_svg_layers(Painter &p, const std::string &path, int city, bool *drawn) {
@@ -619,6 +654,7 @@ static bool paint_svg_layers(Painter &p, const std::string &path, int city, bool
     for (int i = 0; i < 2; i++) {
         if (!layers[i]) continue;
         haze_layer(layers[i], p, hazes[i]);
+        if (!fire_free(layers[i], city, i ? "#landmarks" : "#far")) ok = false;
         cairo_set_source_surface(p.cr, layers[i], 0, 0);
         cairo_paint(p.cr);
         cairo_surface_destroy(layers[i]);
