@@ -31,6 +31,22 @@ bool read_jpeg(const std::string &path, RgbaImage *img);
 
 bool write_text(const std::string &path, const std::string &text);
 
+// The one type of the game's text, in atlas px (twice the logical size): the
+// glyph font and the text pieces of every language are cut from Noto Sans
+// Bold at this em, with this outline and letter spacing, so that a number
+// filled into a sentence reads as part of it. The spacing is the room the
+// glyph cells give the outline (2 and 4 logical px on each advance); the
+// baseline is where a glyph cell has it, which the string drawing puts on
+// the pieces' baseline.
+struct TextType {
+    double em;
+    double outline;   // radius of the dark outline
+    double tracking;  // added after each letter of the Latin font
+    int baseline;     // below the top of a glyph cell
+};
+enum { TEXT_NORMAL, TEXT_LARGE };
+static const TextType TEXT_TYPES[2] = {{36.0, 2.5, 4.0, 40}, {60.0, 4.0, 8.0, 70}};
+
 // bake steps; each returns 0 on success
 int bake_sprites(const std::string &svg_dir, const std::string &out_dir);
 // only: one city's picture (and a PNG of it for a quick look), or -1 for all

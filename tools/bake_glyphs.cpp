@@ -17,23 +17,18 @@
 
 struct GlyphSize {
     const char *name;
-    int em_px;          // logical px
-    int outline_room;   // logical px added to every advance (both sides)
-    double stroke_radius;  // atlas px
-    int cell_h;         // atlas px
-    int baseline;       // atlas px from the cell top
+    const TextType &type;
+    int cell_h;  // atlas px
     int atlas_w, atlas_h;
     int min_w, max_w;
 };
 
 // em 18 with 2 px of outline room keeps "A" at W 19 and the blank at 12;
-// em 30 with 4 px keeps the large blank at 17 (checked below). The baselines
-// sit where the text pieces put theirs (20 and 35 logical px below the top),
-// so a number filled into a sentence stands on the sentence's line; the
-// tallest stacked accents and the deepest descenders still fit the cells.
+// em 30 with 4 px keeps the large blank at 17 (checked below). The tallest
+// stacked accents and the deepest descenders fit the cells.
 static const GlyphSize SIZES[2] = {
-    {"small", 18, 2, 2.5, 56, 40, 4096, 448, 6, 34},
-    {"large", 30, 4, 4.0, 94, 70, 4096, 1128, 6, 58},
+    {"small", TEXT_TYPES[TEXT_NORMAL], 56, 4096, 448, 6, 34},
+    {"large", TEXT_TYPES[TEXT_LARGE], 94, 4096, 1128, 6, 58},
 };
 
 static void build_code_points(int32_t *cp) {
@@ -75,10 +70,10 @@ static Coverage coverage_of(FT_Glyph glyph) {
 
 static int bake_size(FT_Library lib, FT_Face face, const GlyphSize &gs, const int32_t *cp, int16_t *tx,
                      int16_t *ty, int16_t *tw, const std::string &out_path) {
-    FT_Set_Pixel_Sizes(face, 0, gs.em_px * 2);
+    FT_Set_Pixel_Sizes(face, 0, (FT_UInt)lround(gs.type.em));
     FT_Stroker stroker;
     FT_Stroker_New(lib, &stroker);
-    FT_Stroker_Set(stroker, (FT_Fixed)lround(gs.stroke_radius * 64), FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+    FT_Stroker_Set(stroker, (FT_Fixed)lround(gs.type.outline * 64), FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
 
     RgbaImage atlas;
     atlas.w = gs.atlas_w;
@@ -98,7 +93,7 @@ static int bake_size(FT_Library lib, FT_Face face, const GlyphSize &gs, const in
             FT_Load_Char(face, ' ', FT_LOAD_NO_HINTING);
             advance_px = face->glyph->linearHoriAdvance / 65536.0 / 2.0;
         }
-        int w = 5 + (int)lround(advance_px + gs.outline_room);
+        int w = 5 + (int)lround(advance_px + gs.type.tracking / 2);
         if (w < gs.min_w) w = gs.min_w;
         if (w > gs.max_w) w = gs.max_w;
         if (pen_x + 2 * w > atlas.w) {
@@ -127,7 +122,7 @@ static int bake_size(FT_Library lib, FT_Face face, const GlyphSize &gs, const in
             for (int l = 0; l < 2; l++) {
                 const Coverage &c = layers[l];
                 for (int y = 0; y < c.h; y++) {
-                    int ay = pen_y + gs.baseline - c.top + y;
+                    int ay = pen_y + gs.type.baseline - c.top + y;
                     if (ay < pen_y || ay >= pen_y + gs.cell_h) continue;
                     for (int x = 0; x < c.w; x++) {
                         int ax = ox + c.left + x;

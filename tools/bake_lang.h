@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/bake.h"
+
 enum {
     BAKE_LANGUAGES = 32,
     BAKE_STRINGS = 82,
@@ -44,10 +46,8 @@ enum FontRole {
 };
 
 struct PieceSize {
-    int height, ascent;  // atlas px
-    double em;           // atlas px, before the per-font scale
-    double outline;      // radius of the dark outline, atlas px
-    double tracking;     // atlas px added after each letter in scripts that do not join
+    int height, ascent;    // atlas px
+    const TextType &type;  // em before the per-font scale, outline, tracking of the Latin font
 };
 extern const PieceSize PIECE_SIZES[2];  // normal, large
 
@@ -112,10 +112,18 @@ struct ShapedText {
     double font_top[2] = {0, 0}, font_bottom[2] = {0, 0};  // the same for the language's own font and the Latin one
     int missing = -1;                     // a code point no font has, or -1
 };
-// em in atlas px; tracking added after each letter of scripts that do not
-// join; fit, when given, scales each of the two fonts' em on top of that
-ShapedText shape_text(FontSet *fonts, const std::u32string &text, double em, double tracking,
-                      const double *fit = nullptr);
+// how each of the two fonts (the language's own, then the Latin one) is set:
+// its em scaled, its letters moved down by rise atlas px (up when negative),
+// and the atlas px added after each letter; scripts that join their letters
+// get no tracking, except for the digits, which the Latin font sets
+struct FontStyle {
+    double scale[2] = {1.0, 1.0};
+    double rise[2] = {0.0, 0.0};
+    double tracking[2] = {0.0, 0.0};
+};
+// em in atlas px. Latin, Greek and Cyrillic letters and the digits take the
+// Latin font in every language, so they look like the glyph font's.
+ShapedText shape_text(FontSet *fonts, const std::u32string &text, double em, const FontStyle &style);
 // appends the outlines of the glyphs, pen origin at (x, y), to the cairo path
 void glyph_path(FontSet *fonts, cairo_t *cr, const ShapedText &shaped, double x, double y);
 
@@ -124,6 +132,10 @@ bool bake_language(const std::vector<std::string> &font_paths, int index, const 
                    const std::string &out_dir, BakedLanguage *out, std::string *error);
 bool bake_logo(FontSet *fonts, const std::string &title, const std::string &path, int *width, long *bytes,
                std::string *error);
+
+// every head-up label of the language fits its place in the top bar at its
+// widest; false with the label and its overshoot in error
+bool check_hud_labels(const BakedLanguage &language, std::string *error);
 
 long file_size(const std::string &path);
 

@@ -31,7 +31,6 @@ struct PieceWork {
     int large;
     bool title;  // the 1 x 1 stand-in for the large title
     ShapedText shaped;
-    double shift = 0;  // atlas px the text is drawn below the baseline
     int x = 0, y = 0, w = 0, h = 0, ascent = 0;
 };
 
@@ -95,19 +94,24 @@ bool bake_language(const std::vector<std::string> &font_paths, int index, const 
             out->sequences.push_back(0);
         }
 
-    // Shape at the nominal size. A font too tall for the rows is shrunk for
-    // the whole language, so its pieces keep one size, and what still sticks
-    // out moves the text down or up. A font that would lose more than a
-    // fifth that way (Nastaliq climbs two em above its baseline) is fitted
-    // piece by piece instead, each piece as large as its own letters allow.
+    // Shape at the nominal size, then fit each font into the rows for the
+    // whole language, so that all its text of one size has one type size: a
+    // font too tall is shrunk until its tallest and deepest letters fit
+    // around the baseline. Nastaliq climbs two em above its baseline and
+    // would come out tiny that way: it is shrunk only until its tallest
+    // stack fits the row's height, and moved down as far as that needs.
     for (int large = 0; large < 2; large++) {
         const PieceSize &ps = PIECE_SIZES[large];
-        double room_top = ps.ascent - ps.outline - 1, room_bottom = ps.height - ps.ascent - ps.outline - 1;
-        double room = room_top + room_bottom;
+        double room_top = ps.ascent - ps.type.outline - 1, room_bottom = ps.height - ps.ascent - ps.type.outline - 1;
+        // the Latin font spaced as the glyph font is, other scripts at half that
+        int latin = lang.primary == FONT_LATIN ? 0 : 1;
+        FontStyle style;
+        style.tracking[0] = ps.type.tracking / 2;
+        style.tracking[latin] = ps.type.tracking;
         double top[2] = {0, 0}, bottom[2] = {0, 0};
         for (PieceWork &p : pieces) {
             if (p.large != large || p.title) continue;
-            p.shaped = shape_text(fonts, p.text, ps.em, ps.tracking);
+            p.shaped = shape_text(fonts, p.text, ps.type.em, style);
             if (p.shaped.missing >= 0) {
                 *error = "no font has " + utf8_of((uint32_t)p.shaped.missing);
                 close_fonts(fonts);
@@ -118,31 +122,23 @@ bool bake_language(const std::vector<std::string> &font_paths, int index, const 
                 bottom[f] = std::max(bottom[f], p.shaped.font_bottom[f]);
             }
         }
-        double fit[2];
-        bool per_piece[2];
+        bool refit = false;
         for (int f = 0; f < 2; f++) {
-            fit[f] = std::min(1.0, room / std::max(1.0, top[f] + bottom[f]));
-            per_piece[f] = fit[f] < 0.8;
-        }
-        for (PieceWork &p : pieces) {
-            if (p.large != large || p.title) continue;
-            double piece_fit[2], all_top = 0, all_bottom = 0;
-            for (int f = 0; f < 2; f++) {
-                double t = per_piece[f] ? p.shaped.font_top[f] : top[f], b = per_piece[f] ? p.shaped.font_bottom[f] : bottom[f];
-                piece_fit[f] = per_piece[f] ? std::min(1.0, room / std::max(1.0, t + b)) : fit[f];
-                all_top = std::max(all_top, t * piece_fit[f]);
-                all_bottom = std::max(all_bottom, b * piece_fit[f]);
+            if (top[f] + bottom[f] <= 0) continue;
+            if (f == 0 && lang.primary == FONT_NASTALIQ) {
+                double k = std::min(1.0, (room_top + room_bottom) / (top[f] + bottom[f]));
+                double rise = top[f] * k > room_top ? top[f] * k - room_top
+                              : bottom[f] * k > room_bottom ? room_bottom - bottom[f] * k : 0.0;
+                style.scale[f] = k;
+                style.rise[f] = rise;
+            } else {
+                style.scale[f] = std::min({1.0, room_top / std::max(1.0, top[f]), room_bottom / std::max(1.0, bottom[f])});
             }
-            if (all_top + all_bottom > room) {
-                double g = room / (all_top + all_bottom);
-                piece_fit[0] *= g;
-                piece_fit[1] *= g;
-                all_top *= g;
-                all_bottom *= g;
-            }
-            p.shift = all_top > room_top ? all_top - room_top : all_bottom > room_bottom ? room_bottom - all_bottom : 0;
-            if (piece_fit[0] < 1.0 || piece_fit[1] < 1.0) p.shaped = shape_text(fonts, p.text, ps.em, ps.tracking, piece_fit);
+            refit = refit || style.scale[f] < 1.0 || style.rise[f] != 0.0;
         }
+        if (!refit) continue;
+        for (PieceWork &p : pieces)
+            if (p.large == large && !p.title) p.shaped = shape_text(fonts, p.text, ps.type.em, style);
     }
     for (PieceWork &p : pieces) {
         if (p.title) {
@@ -208,10 +204,10 @@ bool bake_language(const std::vector<std::string> &font_paths, int index, const 
         cairo_rectangle(cr, p.x, p.y, p.w, p.h);
         cairo_clip(cr);
         cairo_new_path(cr);
-        glyph_path(fonts, cr, p.shaped, p.x + BAKE_PIECE_MARGIN, p.y + p.ascent + p.shift);
+        glyph_path(fonts, cr, p.shaped, p.x + BAKE_PIECE_MARGIN, p.y + p.ascent);
         // the outline of every glyph goes under the fill of all of them
         cairo_set_source_rgb(cr, OUTLINE_GREY, OUTLINE_GREY, OUTLINE_GREY);
-        cairo_set_line_width(cr, 2.0 * PIECE_SIZES[p.large].outline);
+        cairo_set_line_width(cr, 2.0 * PIECE_SIZES[p.large].type.outline);
         cairo_stroke_preserve(cr);
         cairo_fill_preserve(cr);
         cairo_set_source_rgb(cr, 1, 1, 1);

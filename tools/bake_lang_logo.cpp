@@ -61,7 +61,9 @@ bool bake_logo(FontSet *fonts, const std::string &title, const std::string &path
                std::string *error) {
     std::u32string text = utf32_from_utf8(title);
     const double probe_em = 100.0;
-    ShapedText probe = shape_text(fonts, text, probe_em, LOGO_TRACKING * probe_em);
+    FontStyle style;
+    style.tracking[0] = style.tracking[1] = LOGO_TRACKING * probe_em;
+    ShapedText probe = shape_text(fonts, text, probe_em, style);
     if (probe.missing >= 0 || probe.glyphs.empty()) {
         *error = "cannot letter the title";
         return false;
@@ -70,7 +72,8 @@ bool bake_logo(FontSet *fonts, const std::string &title, const std::string &path
     double decor_top = LOGO_OUTLINE + LOGO_SHADOW_BLUR * 2, decor_bottom = LOGO_OUTLINE + LOGO_SHADOW_Y + LOGO_SHADOW_BLUR * 2;
     double per_em = (probe.ink_top + probe.ink_bottom) / probe_em + decor_top + decor_bottom;
     double em = std::min(LOGO_EM_MAX, ((double)BAKE_LOGO_H - 2 * LOGO_PAD) / per_em);
-    ShapedText shaped = shape_text(fonts, text, em, LOGO_TRACKING * em);
+    style.tracking[0] = style.tracking[1] = LOGO_TRACKING * em;
+    ShapedText shaped = shape_text(fonts, text, em, style);
 
     double left = LOGO_PAD + (LOGO_OUTLINE + LOGO_SHADOW_BLUR * 2) * em;
     double right = LOGO_PAD + (LOGO_OUTLINE + LOGO_SHADOW_X + LOGO_SHADOW_BLUR * 2) * em;

@@ -141,7 +141,12 @@ struct Run {
     hb_script_t script;
 };
 
-ShapedText shape_text(FontSet *fonts, const std::u32string &text, double em, double tracking, const double *fit) {
+// the letters the glyph font has, and its digits
+static bool takes_latin_font(uint32_t c, hb_script_t s) {
+    return s == HB_SCRIPT_LATIN || s == HB_SCRIPT_GREEK || s == HB_SCRIPT_CYRILLIC || (c >= '0' && c <= '9');
+}
+
+ShapedText shape_text(FontSet *fonts, const std::u32string &text, double em, const FontStyle &style) {
     ShapedText out;
     int n = (int)text.size();
     if (n == 0) return out;
@@ -149,12 +154,15 @@ ShapedText shape_text(FontSet *fonts, const std::u32string &text, double em, dou
 
     // fonts: strong characters first, then marks and neutrals from their neighbours
     std::vector<int> font(n, -1);
-    const int FOLLOW = -2, NEUTRAL = -3;
+    const int FOLLOW = -2, NEUTRAL = -3, LATIN = fonts->count - 1;
     for (int i = 0; i < n; i++) {
         uint32_t c = text[i];
+        hb_script_t s = hb_unicode_script(uf, c);
         if (i > 0 && follows_previous(c))
             font[i] = FOLLOW;
-        else if (is_neutral_script(hb_unicode_script(uf, c)))
+        else if (takes_latin_font(c, s) && covers(fonts->fonts[LATIN], c))
+            font[i] = LATIN;
+        else if (is_neutral_script(s))
             font[i] = NEUTRAL;
         else
             for (int f = 0; f < fonts->count && font[i] == -1; f++)
@@ -256,7 +264,7 @@ ShapedText shape_text(FontSet *fonts, const std::u32string &text, double em, dou
     hb_buffer_t *buf = hb_buffer_create();
     for (const Run &r : runs) {
         const LoadedFont &lf = fonts->fonts[r.font];
-        double px = em * lf.scale * (fit ? fit[r.font] : 1.0) / lf.upem;
+        double px = em * lf.scale * style.scale[r.font] / lf.upem;
         hb_buffer_clear_contents(buf);
         hb_buffer_add_utf32(buf, (const uint32_t *)text.data(), n, (unsigned)r.start, r.length);
         hb_buffer_set_direction(buf, (r.level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
@@ -266,7 +274,7 @@ ShapedText shape_text(FontSet *fonts, const std::u32string &text, double em, dou
         unsigned count;
         hb_glyph_info_t *info = hb_buffer_get_glyph_infos(buf, &count);
         hb_glyph_position_t *pos = hb_buffer_get_glyph_positions(buf, &count);
-        double track = script_joins(r.script) ? 0.0 : tracking;
+        double track = r.font == LATIN || !script_joins(r.script) ? style.tracking[r.font] : 0.0;
         for (unsigned g = 0; g < count; g++) {
             if (info[g].codepoint == 0) {
                 out.missing = (int)text[info[g].cluster];
@@ -277,7 +285,7 @@ ShapedText shape_text(FontSet *fonts, const std::u32string &text, double em, dou
             sg.font = r.font;
             sg.gid = info[g].codepoint;
             sg.x = pen + pos[g].x_offset * px;
-            sg.y = -pos[g].y_offset * px;
+            sg.y = -pos[g].y_offset * px + style.rise[r.font];
             sg.k = px;
             out.glyphs.push_back(sg);
             hb_glyph_extents_t e;

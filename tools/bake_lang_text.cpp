@@ -5,11 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-// Normal pieces match the small glyph font (em 16 logical px), large ones
-// the large font (em 27): a number beside a piece reads as the same text.
+// normal pieces in the type of the small glyph font, large ones in that of the large
 const PieceSize PIECE_SIZES[2] = {
-    {68, 44, 32.0, 3.0, 2.0},
-    {116, 80, 54.0, 5.0, 3.0},
+    {68, 44, TEXT_TYPES[TEXT_NORMAL]},
+    {116, 80, TEXT_TYPES[TEXT_LARGE]},
 };
 
 const LanguageInfo BAKE_LANGUAGE_INFO[BAKE_LANGUAGES] = {
