@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "render/render.h"
 #include "render/textures.h"
 #include "text/glyphs.h"
 #include "text/language.h"
@@ -384,5 +385,44 @@ TEST_F(StringsTest, TexturesFollowTheLanguage) {
         EXPECT_EQ(draw_title_logo(-999, 100, 104), expected);
         EXPECT_EQ(draw_title_logo(20, 100, 52), 52 * logo_width(language_table[language]) / 208);
         EXPECT_FALSE(blank());
+    }
+}
+
+// The labels of the top bar at their widest (level 50 of 50, five lives, a
+// gauge label shrunk into its slot) keep at least a pixel of the background
+// between their outline and the next element, in every language: the real
+// atlases and the real helicopter, drawn where the head-up display puts them.
+TEST_F(StringsTest, TopBarLabelsStayClearOfTheirNeighbours) {
+    if (piece_texture) SDL_DestroyTexture(piece_texture);
+    forget_textures();
+    auto ink = [&](auto draw) {
+        clear();
+        draw();
+        SDL_RenderFlush(soft);
+        Box b;
+        for (int y = 0; y < 52; y++)
+            for (int x = 0; x < W; x++)
+                if (pixel(x, y) != 0xFF000000u) {
+                    b.left = std::min(b.left, x);
+                    b.right = std::max(b.right, x + 1);
+                }
+        return b;
+    };
+    Box first_life = ink([] { draw_sprite(SPRITE_HELICOPTER_A, 0, 255, 170.0f, 28.0f, 40.0f); });
+    Box fifth_life = ink([] { draw_sprite(SPRITE_HELICOPTER_A, 0, 255, 306.0f, 28.0f, 40.0f); });
+    for (int language = 0; language < LANGUAGE_COUNT; language++) {
+        set_language((uint32_t)language);
+        const char *code = language_code(language);
+        Box points = ink([] { draw_string_fit(20, 20, 4, 0, ALIGN_LEFT, WHITE, 140); });
+        Box level = ink([] { draw_string(21, 400, 4, 0, ALIGN_CENTRE, WHITE, format_number(50), format_number(50)); });
+        Box fuel = ink([] { draw_string_fit(22, 586, 4, 0, ALIGN_LEFT, WHITE, 128); });
+        Box water = ink([] { draw_string_fit(23, 726, 4, 0, ALIGN_LEFT, WHITE, 96); });
+        Box heat = ink([] { draw_string_fit(24, 834, 4, 0, ALIGN_LEFT, WHITE, 140); });
+        EXPECT_LT(points.right, first_life.left) << code;
+        EXPECT_LT(fifth_life.right, level.left) << code;
+        EXPECT_LT(level.right, fuel.left) << code;
+        EXPECT_LT(fuel.right, water.left) << code;
+        EXPECT_LT(water.right, heat.left) << code;
+        EXPECT_LE(heat.right, W) << code;
     }
 }

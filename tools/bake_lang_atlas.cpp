@@ -246,6 +246,7 @@ bool bake_language(const std::vector<std::string> &font_paths, int index, const 
     out->pieces.clear();
     for (const PieceWork &p : pieces)
         out->pieces.push_back(BakedPiece{p.text, p.large, p.x, p.y, p.w, p.h, p.ascent});
+    if (!check_hud_labels(*out, error)) return false;
     out->atlas_h = atlas_h;
     out->atlas_bytes = file_size(atlas_path);
     out->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
