@@ -413,11 +413,13 @@ TEST_F(StringsTest, TopBarLabelsStayClearOfTheirNeighbours) {
     for (int language = 0; language < LANGUAGE_COUNT; language++) {
         set_language((uint32_t)language);
         const char *code = language_code(language);
-        Box points = ink([] { draw_string_fit(20, 20, 4, 0, ALIGN_LEFT, WHITE, 140); });
-        Box level = ink([] { draw_string(21, 400, 4, 0, ALIGN_CENTRE, WHITE, format_number(50), format_number(50)); });
-        Box fuel = ink([] { draw_string_fit(22, 586, 4, 0, ALIGN_LEFT, WHITE, 128); });
-        Box water = ink([] { draw_string_fit(23, 726, 4, 0, ALIGN_LEFT, WHITE, 96); });
-        Box heat = ink([] { draw_string_fit(24, 834, 4, 0, ALIGN_LEFT, WHITE, 140); });
+        Box points = ink([] { draw_string_fit(STR_HUD_POINTS, 20, 4, 0, ALIGN_LEFT, WHITE, 140); });
+        Box level = ink([] {
+            draw_string(STR_HUD_LEVEL, 400, 4, 0, ALIGN_CENTRE, WHITE, {format_number(50), format_number(50)});
+        });
+        Box fuel = ink([] { draw_string_fit(STR_HUD_FUEL, 586, 4, 0, ALIGN_LEFT, WHITE, 128); });
+        Box water = ink([] { draw_string_fit(STR_HUD_WATER, 726, 4, 0, ALIGN_LEFT, WHITE, 96); });
+        Box heat = ink([] { draw_string_fit(STR_HUD_HEAT, 834, 4, 0, ALIGN_LEFT, WHITE, 140); });
         EXPECT_LT(points.right, first_life.left) << code;
         EXPECT_LT(fifth_life.right, level.left) << code;
         EXPECT_LT(level.right, fuel.left) << code;

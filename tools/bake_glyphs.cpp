@@ -73,7 +73,8 @@ static int bake_size(FT_Library lib, FT_Face face, const GlyphSize &gs, const in
     FT_Set_Pixel_Sizes(face, 0, (FT_UInt)lround(gs.type.em));
     FT_Stroker stroker;
     FT_Stroker_New(lib, &stroker);
-    FT_Stroker_Set(stroker, (FT_Fixed)lround(gs.type.outline * 64), FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+    FT_Stroker_Set(stroker, (FT_Fixed)lround(gs.type.outline * 64), FT_STROKER_LINECAP_ROUND,
+                   FT_STROKER_LINEJOIN_ROUND, 0);
 
     RgbaImage atlas;
     atlas.w = gs.atlas_w;

@@ -132,7 +132,8 @@ bool bake_language(const std::vector<std::string> &font_paths, int index, const 
                 style.scale[f] = k;
                 style.rise[f] = rise;
             } else {
-                style.scale[f] = std::min({1.0, room_top / std::max(1.0, top[f]), room_bottom / std::max(1.0, bottom[f])});
+                style.scale[f] =
+                    std::min({1.0, room_top / std::max(1.0, top[f]), room_bottom / std::max(1.0, bottom[f])});
             }
             refit = refit || style.scale[f] < 1.0 || style.rise[f] != 0.0;
         }
