@@ -150,52 +150,57 @@ struct BrigadeRescue {
     float steps;
 };
 
+// The whole game. start_game makes it afresh; after the game ends it stays as
+// it was until the next start_game. Within a game each field lives as long as
+// its group says: "per level" fields are laid out again by setup_level (a new
+// level, or a failed one retried), "per life" ones by respawn_helicopter.
 struct GameState {
+    // per game
     int32_t phase;  // GamePhase
-    int32_t phase_steps;
+    int32_t phase_steps;  // restarted by every change of phase
     int32_t level;
     int32_t score;
     int32_t lives;
+    int32_t bonus;         // set when a level is won
+    int32_t level_failed;  // why the last life was lost: 1 too few rescued, 0 a crash
+    int32_t finale_steps;
+    float heli_tilt;     // eases towards the speed; a new helicopter keeps it
+    float refill_steps;  // steps towards the next bomb on the pad; neither a new level nor a new life clears it
+    float wreck_time;    // the last crash's parachute: its clock and its pilot
+    float pilot_x, pilot_y;
+
+    // per level
+    const LevelDef *level_def;
     int32_t rescued;
     int32_t required;
-    int32_t bonus;
-    int32_t level_failed;
-    int32_t finale_steps;
-    const LevelDef *level_def;
-
     int32_t person_count;
     Person people[MAX_PEOPLE];
     FireCell fires[MAX_HOUSES][MAX_COLUMNS][MAX_FLOORS];
     int32_t spread_steps;
     BrigadeRescue brigade[MAX_BRIGADE];
+    int32_t on_board;  // a crash empties the seats into the rescued
+    int32_t passengers[MAX_SEATS];
+    float wind;
+    float wind_clock;
+    WaterBomb bombs[MAX_BOMBS];
+    Particle particles[MAX_PARTICLES];
+    ScorePopup popups[MAX_POPUPS];
 
+    // per life: the helicopter
     float heli_x, heli_y;
     float heli_vx, heli_vy;
-    float heli_tilt;
     int32_t heli_facing;
     uint8_t heli_landed;
     int32_t landed_house;
     float fuel;
     float heat;
     int32_t water;
-    float refill_steps;
     int32_t unload_steps;
-    int32_t on_board;
-    int32_t passengers[MAX_SEATS];
-
-    float wind;
-    float wind_clock;
-    float wreck_time;
-    float pilot_x, pilot_y;
-
-    WaterBomb bombs[MAX_BOMBS];
-    Particle particles[MAX_PARTICLES];
-    ScorePopup popups[MAX_POPUPS];
 };
 
 extern GameState game;
-extern uint32_t rng_state;
-extern int32_t title_ticks;
+extern uint32_t rng_state;  // per game: seeded by start_game only, never by a level or a life
+extern int32_t title_ticks;  // the whole run: the title fly-by's clock, not part of a game
 
 // lifecycle
 void start_game(int32_t level);

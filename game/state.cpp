@@ -28,15 +28,8 @@ void set_phase(int32_t phase) {
 }
 
 void start_game(int32_t level) {
-    game.phase = PHASE_INTRO;
-    game.phase_steps = 0;
-    game.score = 0;
-    game.lives = 0;
-    game.rescued = 0;
-    game.required = 0;
-    game.bonus = 0;
-    game.level_failed = 0;
-
+    // nothing of the last game carries over: a game plays the same whatever came before it
+    game = GameState{};
     rng_state = (uint32_t)(level + 1972);
     game.level = level;
     game.lives = START_LIVES;

@@ -194,6 +194,48 @@ TEST(Replay, RecordedGoldenInputsReproduceTheGoldenResults) {
     }
 }
 
+// What a game leaves behind (a water refill half done, the helicopter's
+// tilt, a wreck or the finale's clock) must not reach into the next game of
+// the session: the second game plays step for step alike whatever came
+// before, and its recording replays in a fresh process.
+static std::vector<float> trace_of_game(int32_t level, const std::vector<StepInput> &inputs) {
+    start_game(level);
+    std::vector<float> trace;
+    for (const StepInput &in : inputs) {
+        step_game(&in);
+        for (float v : {(float)game.water, game.refill_steps, game.heli_tilt, game.wreck_time, game.pilot_x,
+                        game.pilot_y, (float)game.finale_steps, (float)game.phase, (float)game.score})
+            trace.push_back(v);
+    }
+    return trace;
+}
+
+TEST(Replay, SecondGameOfASessionStartsAfresh) {
+    const std::string data = std::string(PJOK_TEST_DATA) + "/";
+    std::vector<StepInput> b00 = script_inputs(data + "b00-level01.txt", 2681);
+    std::vector<StepInput> b01 = script_inputs(data + "b01-level06.txt", 2402);
+
+    // left half way through a refill
+    start_game(0);
+    size_t i = 0;
+    while (i < b00.size() && !(game.refill_steps > 20.0f && game.water < FULL_WATER)) step_game(&b00[i++]);
+    ASSERT_LT(i, b00.size()) << "the first game never refills";
+    std::vector<float> after_refill = trace_of_game(0, b00);
+    // left after a crash and a level's end
+    trace_of_game(5, b01);
+    std::vector<float> after_crash = trace_of_game(0, b00);
+    EXPECT_TRUE(after_refill == after_crash);
+
+    for (const Golden &g : GOLDEN) {
+        std::string dir = temp_dir("pjok-replay");
+        record_golden(dir, g);
+        EXPECT_EQ(result_line(), g.line) << g.script;
+        GameRun r = run_game(dir, "--afspil " + std::string(g.script) + " --test 100000");
+        EXPECT_EQ(r.status, 0) << g.script << r.err;
+        EXPECT_NE(r.err.find("agrees with the recording"), std::string::npos) << r.err;
+    }
+}
+
 TEST(Replay, OneChangedLineDrifts) {
     std::string dir = temp_dir("pjok-replay");
     std::string path = record_golden(dir, GOLDEN[0]);
