@@ -191,11 +191,27 @@ void handle_key(SDL_Keycode key, int down, int repeat, uint16_t modifiers) {
     }
 }
 
+void open_first_controller(void) {
+    for (int i = 0; i < SDL_NumJoysticks() && !game_controller; i++)
+        if (SDL_IsGameController(i)) game_controller = SDL_GameControllerOpen(i);
+}
+
 void handle_event(const SDL_Event *event) {
     switch (event->type) {
     case SDL_QUIT: loop_input.quit_requested = 1; break;
     case SDL_CONTROLLERDEVICEADDED:
+        // which: a device index here, an instance id on removal
         if (!game_controller) game_controller = SDL_GameControllerOpen(event->cdevice.which);
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        if (game_controller &&
+            SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(game_controller)) == event->cdevice.which) {
+            SDL_GameControllerClose(game_controller);
+            game_controller = nullptr;
+            start_button_was_down = 0;
+            // another pad still plugged in takes over
+            open_first_controller();
+        }
         break;
     case SDL_TEXTINPUT:
         if (app_state == APP_NAME_ENTRY) name_append_text(event->text.text);
@@ -414,12 +430,7 @@ int run_interactive(void) {
     open_audio();
     play_music(MUSIC_TITLE);
 
-    for (int i = 0; i < SDL_NumJoysticks(); i++) {
-        if (SDL_IsGameController(i)) {
-            game_controller = SDL_GameControllerOpen(i);
-            break;
-        }
-    }
+    open_first_controller();
 
     if (replay.loaded) start_window_replay();
     main_loop();

@@ -66,7 +66,10 @@ extern SDL_GameController *game_controller;  // the one open controller, or null
 // back to the start of a run: title screen, music on, nothing held
 void reset_loop(void);
 void begin_frame(void);
+// also takes up a controller plugged in, and lets go of the open one when it is unplugged
 void handle_event(const SDL_Event *event);
+// opens the first game controller plugged in, unless one is open
+void open_first_controller(void);
 void handle_key(SDL_Keycode key, int down, int repeat, uint16_t modifiers);
 // the InputBits of a keyboard key, 0 for keys without one
 uint8_t key_bit(SDL_Keycode key);

@@ -525,3 +525,31 @@ TEST_F(VirtualPad, PluggedInLaterIsTakenUpAndASecondIsIgnored) {
     run_frame_steps(loop_input.held_bits | read_controller_bits(game_controller), STEP_SECONDS);
     EXPECT_EQ(app_state, APP_PLAYING);
 }
+
+// Unplugged, the open pad is let go of (a second one still plugged in takes
+// over); plugged in again, it is taken up again.
+TEST_F(VirtualPad, UnpluggedAndPluggedInAgainIsTakenUpAgain) {
+    ASSERT_EQ(attach("first pad"), 0);  // device indices: they close up as pads go
+    ASSERT_EQ(attach("second pad"), 1);
+    poll_events();
+    ASSERT_NE(game_controller, nullptr);
+    EXPECT_STREQ(SDL_GameControllerName(game_controller), "first pad");
+
+    ASSERT_EQ(SDL_JoystickDetachVirtual(0), 0);
+    poll_events();
+    ASSERT_NE(game_controller, nullptr) << "the second pad takes over";
+    EXPECT_STREQ(SDL_GameControllerName(game_controller), "second pad");
+
+    ASSERT_EQ(SDL_JoystickDetachVirtual(0), 0);
+    poll_events();
+    EXPECT_EQ(game_controller, nullptr);
+
+    ASSERT_EQ(attach("first pad"), 0);
+    poll_events();
+    ASSERT_NE(game_controller, nullptr);
+    EXPECT_STREQ(SDL_GameControllerName(game_controller), "first pad");
+    SDL_Joystick *j = SDL_GameControllerGetJoystick(game_controller);
+    SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_X, 1);
+    SDL_GameControllerUpdate();
+    EXPECT_EQ(read_controller_bits(game_controller), INPUT_BOMB);
+}
