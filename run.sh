@@ -2,6 +2,8 @@
 # Build and run Pjokflyv, or build and run every test.
 #   bash run.sh play [game options...]   build the game and start it
 #   bash run.sh test                     build, then run the whole test suite, also under the sanitizers
+#                                        and in the browser
+#   bash run.sh web                      build the web page into build/web and serve it on 127.0.0.1:8000
 # Missing Debian packages are installed first (with sudo when not root).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -15,10 +17,13 @@ PACKAGES=(
   imagemagick xvfb xdotool x11-apps x11-utils
   desktop-file-utils appstream dpkg-dev file lintian
 )
+# only for the web page and its tests
+WEB_PACKAGES=(emscripten chromium)
 
+# install_missing [extra packages...]
 install_missing() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "${PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -48,14 +53,22 @@ case "${1:-}" in
     exec ./build/release/pjokflyv "$@"
     ;;
   test)
-    install_missing
+    install_missing "${WEB_PACKAGES[@]}"
     build release
     ctest --preset release -j "$jobs"
     build asan
     ASAN_OPTIONS=detect_leaks=1 ctest --preset asan -j "$jobs"
+    PJOK_JOBS=$jobs bash web/build.sh
+    ctest --test-dir build/web-build -j "$jobs" --output-on-failure
+    ;;
+  web)
+    install_missing "${WEB_PACKAGES[@]}"
+    PJOK_JOBS=$jobs bash web/build.sh
+    echo "Pjokflyv in the browser: http://127.0.0.1:8000/"
+    exec python3 -m http.server 8000 --bind 127.0.0.1 --directory build/web
     ;;
   *)
-    echo "usage: bash run.sh play [options] | bash run.sh test" >&2
+    echo "usage: bash run.sh play [options] | bash run.sh test | bash run.sh web" >&2
     exit 2
     ;;
 esac

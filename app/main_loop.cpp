@@ -10,6 +10,9 @@
 #include "game/game.h"
 #include "render/render.h"
 #include "text/language.h"
+#ifdef __EMSCRIPTEN__
+#include "web/page.h"
+#endif
 
 AppState app_state = APP_TITLE;
 int32_t ui_ticks = 0;
@@ -368,32 +371,60 @@ static void draw_frame(void) {
     SDL_RenderPresent(renderer);
 }
 
+static double counter_frequency;
+static uint64_t previous_counter;
+
+// one frame: events, the steps its time allows, drawing; returns the counter
+// value it started from
+static uint64_t run_frame(void) {
+    begin_frame();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle_event(&event);
+    uint8_t bits = loop_input.held_bits;
+    if (game_controller) bits |= read_controller_bits(game_controller);
+    uint64_t now = SDL_GetPerformanceCounter();
+    double elapsed = (double)(now - previous_counter) / counter_frequency;
+    previous_counter = now;
+    run_frame_steps(bits, elapsed);
+    draw_frame();
+    update_window_title(main_window, 0);
+    return now;
+}
+
+#ifdef __EMSCRIPTEN__
+// The browser calls this once per displayed frame; the page lives on, so
+// Escape on the title screen ends nothing. A language's text pictures arrive
+// over the network: the game waits for them and the wait is not played.
+static void page_frame(void) {
+    if (!page_language_ready(get_language())) {
+        previous_counter = SDL_GetPerformanceCounter();
+        return;
+    }
+    run_frame();
+    page_frame_drawn();
+}
+#endif
+
 static void main_loop(void) {
-    const double frequency = (double)SDL_GetPerformanceFrequency();
-    uint64_t previous = SDL_GetPerformanceCounter();
+    counter_frequency = (double)SDL_GetPerformanceFrequency();
+    previous_counter = SDL_GetPerformanceCounter();
+#ifdef __EMSCRIPTEN__
+    page_main_loop(page_frame);
+#else
     SDL_RendererInfo info;
     const bool synchronised = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
     do {
-        begin_frame();
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) handle_event(&event);
-        uint8_t bits = loop_input.held_bits;
-        if (game_controller) bits |= read_controller_bits(game_controller);
-        uint64_t now = SDL_GetPerformanceCounter();
-        double elapsed = (double)(now - previous) / frequency;
-        previous = now;
-        run_frame_steps(bits, elapsed);
-        draw_frame();
-        update_window_title(main_window, 0);
+        uint64_t now = run_frame();
         if (!(SDL_GetWindowFlags(main_window) & SDL_WINDOW_SHOWN)) {
             SDL_Delay(10);
         } else if (!synchronised) {
             // nothing paces the fallback renderer: wait until the next step is due
-            double spent = (double)(SDL_GetPerformanceCounter() - now) / frequency;
+            double spent = (double)(SDL_GetPerformanceCounter() - now) / counter_frequency;
             double wait = STEP_SECONDS - loop_input.accumulator - spent;
             if (wait >= 0.001) SDL_Delay((uint32_t)(wait * 1000.0));
         }
     } while (!loop_input.quit_requested);
+#endif
 }
 
 static int sdl_failure(void) {

@@ -1,8 +1,10 @@
 // The window title: the game title with the help lines, scrolled through the
 // title bar when the window is too narrow, and under X11 also written into
 // the window's UTF-8 name properties with the short title as the icon name.
+#ifndef __EMSCRIPTEN__
 #include <SDL2/SDL_syswm.h>
 #include <dlfcn.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -18,8 +20,6 @@ uint32_t title_last_update = 0;
 
 static char title_scroll_text[TITLE_SCROLL_BYTES];
 static char title_output[TITLE_TEXT_BYTES];
-// libX11 is not linked: loaded on first use and kept
-static void *x11_library;
 
 int title_char_step(const char *text, int *width) {
     const uint8_t *p = (const uint8_t *)text;
@@ -133,6 +133,13 @@ void update_window_title(SDL_Window *win, int force) {
     if (caption) set_window_title_utf8(win, caption, language_string(STR_TITLE));
 }
 
+#ifdef __EMSCRIPTEN__
+// in the page SDL sets the document's title; there are no name properties
+void set_window_title_utf8(SDL_Window *win, const char *title, const char *) { SDL_SetWindowTitle(win, title); }
+#else
+// libX11 is not linked: loaded on first use and kept
+static void *x11_library;
+
 typedef Atom (*InternAtomFunction)(Display *, const char *, Bool);
 typedef int (*ChangePropertyFunction)(Display *, Window, Atom, Atom, int, int, const unsigned char *, int);
 typedef int (*FlushFunction)(Display *);
@@ -171,3 +178,4 @@ void set_window_title_utf8(SDL_Window *win, const char *title, const char *icon_
     }
     flush(display);
 }
+#endif

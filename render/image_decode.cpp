@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/platform.h"
+
 enum : size_t {
     DECODE_BIG_BLOCK = 1u << 20,
     DECODE_HUGE_PAGE = 2u << 20,
@@ -19,7 +21,7 @@ enum : size_t {
 
 // header: requested size, then the mapped size (0 for a malloc block)
 static void *decode_malloc(size_t n) {
-    if (n < DECODE_BIG_BLOCK) {
+    if (n < DECODE_BIG_BLOCK || !PLATFORM_HUGE_PAGES) {
         size_t *p = (size_t *)malloc(n + DECODE_HEADER);
         if (!p) return nullptr;
         p[0] = n;

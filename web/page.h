@@ -1,0 +1,18 @@
+// page.h -- the game in a web page: what the browser build adds to the
+// desktop's code (compiled only by web/CMakeLists.txt).
+//
+// The page's program carries every image but the languages' text pictures;
+// those of a language are fetched the first time it is shown, into the room
+// its language record already points at. The node build carries them all.
+#pragma once
+
+// true once the text pictures of language `index` are there (or could not be
+// fetched: the text is then missing, as with an undecodable image); the first
+// call for a language starts its download
+bool page_language_ready(int index);
+
+// tells the page's script that a frame was drawn (its first ends the loading bar)
+void page_frame_drawn(void);
+
+// the browser's frame loop in place of the desktop's; never returns
+void page_main_loop(void (*frame)(void));
