@@ -695,8 +695,8 @@ static bool paint_city(cairo_t *cr, int city, const std::string &svg_dir) {
         if (!drawn && gap > 22) paint_bush(p, (gap_left[i] + gap_right[i]) / 2, gap - 8 > 60 ? 60 : gap - 8);
         if (i < lv.house_count) prev_right = lv.houses[i].x + 56.0 * lv.houses[i].columns + 32;
     }
-    paint_hospital(p, lv.pad_x);
     for (int i = 0; i < lv.house_count; i++) paint_house(p, lv.houses[i], i, city);
+    paint_hospital(p, lv.pad_x);
     paint_street(p);
     // lamps in the inner gaps wide enough, a hydrant in front of one house
     for (int i = 1; i < lv.house_count; i++)

@@ -160,8 +160,8 @@ static const HouseKit HOUSE_KITS[CITY_COUNT] = {
     // Chicago: brick and cream terracotta commercial blocks, heavy cornices
     {WALL_BRICK, FRAME_PLAIN, TOP_CORNICE, GROUND_SHOPS, BALC_NONE, 0, KIT_DENTILS | KIT_COURSES,
      {0xb86a4d, 0xd5c8ad, 0xb08a6a, 0xc98a5e}, 0xf2ead8, 0x2a2e34, {0x2a3a4a, 0x3a2a2a, 0x2a3a2a, 0x2a2a2a}, 0x5a5a60},
-    // Beijing: grey brick, red lacquered frames, grey tiled eaves, painted beams
-    {WALL_BRICK, FRAME_PLAIN, TOP_TILES, GROUND_PLAIN, BALC_NONE, 0, KIT_DOORS,
+    // Beijing: grey brick, red lacquered lattice frames, grey tiled eaves
+    {WALL_BRICK, FRAME_CARVED, TOP_TILES, GROUND_PLAIN, BALC_NONE, 0, KIT_DOORS,
      {0xa8aaae, 0xb8b3a8, 0xa0a4a6, 0xc0bab0}, 0xe8e0cc, 0xa8322a, {0xa8322a, 0xa8322a, 0xa8322a, 0xa8322a}, 0x5a6068},
     // Cape Town: Bo-Kaap's bright flat-roofed houses with parapets
     {WALL_PLASTER, FRAME_PLAIN, TOP_PARAPET, GROUND_PLAIN, BALC_NONE, 0, KIT_DOORS,
@@ -229,9 +229,9 @@ static const HouseKit HOUSE_KITS[CITY_COUNT] = {
     // Toronto: Victorian brick main street with cornices and shop fronts
     {WALL_BRICK, FRAME_ARCH, TOP_CORNICE, GROUND_SHOPS, BALC_NONE, 0, KIT_DENTILS,
      {0xb86a4f, 0xc9a46a, 0xb0604a, 0xb87a5a}, 0xf6f0e2, 0x2a2e34, {0x2a3a5a, 0x4a2a2a, 0x2a4a3a, 0x3a3a3a}, 0x4a4a50},
-    // Dubai: glass and steel towers with sand-coloured stone
-    {WALL_GLASS, FRAME_STEEL, TOP_STEEL, GROUND_PLAIN, BALC_NONE, 0, 0,
-     {0x9ec4d8, 0xd8cca8, 0xa8c0d0, 0x94b8d0}, 0xeeeef0, 0xc0a070, {0xc0a070, 0xc0a070, 0xc0a070, 0xc0a070}, 0xa0a8b0},
+    // Dubai: blue and silver glass towers over white colonnades
+    {WALL_GLASS, FRAME_STEEL, TOP_STEEL, GROUND_ARCADE, BALC_NONE, 0, 0,
+     {0x9ec4d8, 0xb8c8d0, 0x8ab8c8, 0xa4b4c8}, 0xeeeef0, 0xc0a070, {0xc0a070, 0xc0a070, 0xc0a070, 0xc0a070}, 0xa0a8b0},
 };
 
 struct House {
@@ -390,7 +390,15 @@ static void paint_wall(Painter &p, const House &h) {
             }
         break;
     case WALL_GLASS: {
-        // sky reflections across the panes
+        // the sky in the glass: light above, deeper below
+        cairo_pattern_t *sky = cairo_pattern_create_linear(0, top, 0, 580);
+        Rgb high = mix(wall, hex(0xffffff), 0.3), low = scale(wall, 0.8);
+        cairo_pattern_add_color_stop_rgba(sky, 0, high.r, high.g, high.b, 0.9);
+        cairo_pattern_add_color_stop_rgba(sky, 1, low.r, low.g, low.b, 0.9);
+        cairo_rectangle(cr, x, top, w, 580 - top);
+        cairo_set_source(cr, sky);
+        cairo_fill(cr);
+        cairo_pattern_destroy(sky);
         for (double rx = x - 80; rx < x + w; rx += 70) {
             cairo_move_to(cr, rx, 580);
             cairo_line_to(cr, rx + 26, 580);
@@ -398,14 +406,16 @@ static void paint_wall(Painter &p, const House &h) {
             cairo_line_to(cr, rx + (580 - top) * 0.5, top);
             cairo_close_path(cr);
         }
-        set(cr, hex(0xffffff), 0.16);
+        set(cr, hex(0xffffff), 0.22);
         cairo_fill(cr);
-        // spandrels between floors and mullions between windows
+        // spandrels between floors, transoms, and mullions between the windows
         Rgb steel = scale(h.trim, 0.92);
         for (int f = 0; f < h.floors; f++) {
-            cairo_rectangle(cr, x, window_y(f) + 24, w, 8);
-            set(cr, mix(wall, steel, 0.5));
+            cairo_rectangle(cr, x, window_y(f) + 25, w, 7);
+            set(cr, scale(wall, 0.78), 0.9);
             cairo_fill(cr);
+            cairo_rectangle(cr, x, window_y(f) + 24, w, 1.5);
+            cairo_rectangle(cr, x, window_y(f) + 31.5, w, 1.5);
         }
         for (int c = 0; c <= h.columns; c++) {
             double mx = c < h.columns ? wx_of(h, c) - 28 : wx_of(h, c - 1) + 28;
@@ -644,6 +654,8 @@ static void paint_lintel(cairo_t *cr, const House &h, double wx, double wy, int 
         break;
     }
     case FRAME_HORSESHOE:
+        cairo_rectangle(cr, wx - 25, wy - 23, 50, 47);
+        fill_outline(cr, h.trim, 1.4);
         cairo_save(cr);
         cairo_translate(cr, wx, wy - 22);
         cairo_scale(cr, 1, 0.48);
@@ -668,7 +680,7 @@ static void paint_lintel(cairo_t *cr, const House &h, double wx, double wy, int 
         fill_outline(cr, h.accent, 1.4);
         cairo_rectangle(cr, wx - 25.5, wy - 28, 51, 55);
         fill_outline(cr, h.accent, 1.4);
-        Rgb carving = scale(h.accent, 1.6);
+        Rgb carving = mix(h.accent, hex(0xd8b060), 0.5);
         for (double cy = wy - 26; cy < wy + 25; cy += 4) {
             cairo_arc(cr, wx - 23.2, cy, 1.0, 0, 2 * M_PI);
             cairo_close_path(cr);
@@ -775,6 +787,9 @@ static void paint_railing(Painter &p, const House &h, double x0, double x1, int 
     case BALC_WOOD: {
         cairo_rectangle(cr, x0, rail - 2, x1 - x0, slab - rail + 2);
         fill_outline(cr, h.accent, 1.4);
+        cairo_save(cr);
+        cairo_rectangle(cr, x0 + 1, rail - 1, x1 - x0 - 2, slab - rail);
+        cairo_clip(cr);
         cairo_set_line_width(cr, 1.0);
         for (double k = x0 - 20; k < x1; k += 5) {
             cairo_move_to(cr, k, slab);
@@ -784,6 +799,7 @@ static void paint_railing(Painter &p, const House &h, double x0, double x1, int 
         }
         set(cr, scale(h.accent, 1.45), 0.7);
         cairo_stroke(cr);
+        cairo_restore(cr);
         cairo_rectangle(cr, x0 - 2, rail - 4, x1 - x0 + 4, 3);
         fill_outline(cr, scale(h.accent, 0.8), 1.0);
         break;
@@ -1070,10 +1086,10 @@ void paint_house(Painter &p, const HouseDef &def, int index, int city) {
     h.index = index;
     int turn = (index + city) % 4;
     // the dark openings must stand out of every wall, lit or not
-    h.wall = at_least(p.lit(tame(hex(h.kit->walls[turn]))), 0.44);
+    h.wall = at_least(tame(p.lit(hex(h.kit->walls[turn]))), 0.44);
     h.trim = at_least(p.lit(hex(h.kit->trim)), 0.68);
     h.accent = p.lit(hex(h.kit->accent));
-    h.paint = p.lit(hex(h.kit->paints[turn]));
+    h.paint = tame(p.lit(hex(h.kit->paints[turn])));
     h.roof = p.lit(hex(h.kit->roof));
     // where the paints are the signs' colours the shops are quieter
     h.shop = at_least(h.kit->flags & KIT_SIGNS ? mix(h.paint, p.lit(hex(0x6a6e74)), 0.65) : tame(h.paint), 0.42);
