@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Build and run Pjokflyv, or build and run every test.
 #   bash run.sh play [game options...]   build the game and start it
-#   bash run.sh test                     build, then run the whole test suite, also under the sanitizers
-#                                        and in the browser
+#   bash run.sh test                     build, then run the whole test suite, also under the sanitizers,
+#                                        each fuzz target for a short while, and in the browser
 #   bash run.sh web                      build the web page into build/web and serve it on 127.0.0.1:8000
 # Missing Debian packages are installed first (with sudo when not root).
 set -euo pipefail
@@ -16,6 +16,7 @@ PACKAGES=(
   fonts-noto-core fonts-noto-cjk
   imagemagick xvfb xdotool x11-apps x11-utils
   desktop-file-utils appstream dpkg-dev file lintian
+  clang libclang-rt-dev
 )
 # only for the web page and its tests
 WEB_PACKAGES=(emscripten chromium)
@@ -58,6 +59,9 @@ case "${1:-}" in
     ctest --preset release -j "$jobs"
     build asan
     ASAN_OPTIONS=detect_leaks=1 ctest --preset asan -j "$jobs"
+    # each fuzz target for a bounded time from its seeds (README: running them longer)
+    build fuzz
+    ctest --preset fuzz -j "$jobs"
     PJOK_JOBS=$jobs bash web/build.sh
     ctest --test-dir build/web-build -j "$jobs" --output-on-failure
     ;;

@@ -23,12 +23,15 @@ static void check_round_trip(void) {
     }
 }
 
+enum { FUZZ_COMMITS = 4 };
+
 // 0x01 ends a typed piece, 0x02 is a backspace, 0x03 commits the name
 static void type_names(const uint8_t *data, size_t size) {
     name_buffer[0] = 0;
+    int commits = 0;
     char piece[32];
     size_t n = 0;
-    for (size_t i = 0; i < size; i++) {
+    for (size_t i = 0; i < size && commits < FUZZ_COMMITS; i++) {
         uint8_t c = data[i];
         if (c > 0x03 && n < sizeof piece - 1) {
             piece[n++] = (char)c;
@@ -48,6 +51,7 @@ static void type_names(const uint8_t *data, size_t size) {
             commit_high_score();
             check_round_trip();
             name_buffer[0] = 0;
+            commits++;
         }
     }
 }

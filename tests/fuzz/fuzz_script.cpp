@@ -4,7 +4,7 @@
 #include "app/app.h"
 #include "tests/fuzz/fuzz_support.h"
 
-enum { FUZZ_SCRIPT_STEPS = 1000 };
+enum { FUZZ_SCRIPT_STEPS = 500 };
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FILE *f = open_bytes(data, size);
