@@ -19,6 +19,7 @@
 #include "game/game.h"
 #include "render/render.h"
 #include "tests/test_support.h"
+#include "tests/tmpfs_mount.h"
 
 namespace {
 
@@ -147,6 +148,43 @@ TEST(Recorder, UnwritablePathRecordsNothing) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Pjokflyv: cannot replace " + path + ": Is a directory; the recording is in " + path + ".tmp\n");
     EXPECT_NE(read_file(path + ".tmp").find("\n0 1\n# slut 1 skridt: "), std::string::npos);
+}
+
+TEST(Recorder, WritesThroughASymbolicLink) {
+    std::string dir = temp_dir("pjok-replay");
+    ASSERT_EQ(mkdir((dir + "/synced").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("synced/game.txt", (dir + "/game.txt").c_str()), 0);
+    ASSERT_TRUE(recorder_begin((dir + "/game.txt").c_str(), 0));
+    start_game(0);
+    recorder_step(&RIGHT);
+    recorder_end();
+    struct stat st;
+    ASSERT_EQ(lstat((dir + "/game.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+    EXPECT_EQ(read_file(dir + "/synced/game.txt"),
+              "# pjokflyv " PJOK_VERSION "\n# bane 1\n0 1\n# slut 1 skridt: " + result_line() + "\n");
+    EXPECT_FALSE(exists(dir + "/synced/game.txt.tmp"));
+}
+
+TEST(Recorder, FullDiskSaysTheGameIsNotRecorded) {
+    std::string dir = temp_dir("pjok-replay");
+    TmpfsMount disk(dir + "/disk", 4, false);
+    if (!disk.ok) GTEST_SKIP() << "a full disk needs a tmpfs mount, not allowed here";
+    const std::string path = dir + "/disk/game.txt";
+    write_file(path, "the previous game\n");
+    ASSERT_TRUE(recorder_begin(path.c_str(), 0));
+    start_game(0);
+    // one page of disk: the lines soon find no room
+    testing::internal::CaptureStderr();
+    StepInput moves[2] = {RIGHT, UP_LEFT};
+    for (int i = 0; i < 2000 && recorder.file; i++) recorder_step(&moves[i % 2]);
+    recorder_end();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Pjokflyv: cannot write the recording " + path + ".tmp: No space left on device; this game is not "
+              "recorded, " + path + " is unchanged\n");
+    EXPECT_EQ(recorder.file, nullptr);
+    EXPECT_FALSE(exists(path + ".tmp"));
+    EXPECT_EQ(read_file(path), "the previous game\n");
 }
 
 TEST(Recorder, StepInputBitsRoundTrip) {
@@ -324,6 +362,7 @@ TEST(Replay, RefusesBrokenFilesNamingTheLine) {
         {"input after the end", "# bane 1\n" + end + "25 1\n", 3, "an input line after the end line", ""},
         {"two end lines", "# bane 1\n" + end + end, 3, "a second '# slut' line", ""},
         {"a line too long", "# bane 1\n" + std::string(300, '1') + "\n" + end, 2, "longer than", ""},
+        {"a NUL byte", "# bane 1\n12" + std::string(1, '\0') + "4\n" + end, 2, "a NUL byte in column 3: not a text file", ""},
         {"another start level than --bane", "# pjokflyv\n# bane 3\n" + end, 2,
          "starts at level 3, but --bane asks for level 4", "--bane 4"},
     };

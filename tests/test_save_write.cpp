@@ -19,6 +19,7 @@
 #include "app/app.h"
 #include "app/screens.h"
 #include "game/game.h"
+#include "tests/tmpfs_mount.h"
 
 namespace {
 
@@ -129,9 +130,12 @@ TEST_F(SaveWrite, MiddleRowShiftsOnlyTheRowsBelow) {
 }
 
 TEST_F(SaveWrite, UnwritableFileKeepsTheTableInMemory) {
-    // the file's place is taken by a directory: the rename cannot replace it
+    // the file's place is taken by a directory: it is not replaced
     ASSERT_EQ(mkdir(high_score_path, 0755), 0);
+    testing::internal::CaptureStderr();
     commit(0, 9000, 0, "Ida");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("Pjokflyv: cannot save ") + high_score_path + ": not a regular file\n");
     EXPECT_STREQ(high_scores[0].name, "Ida");
     EXPECT_EQ(app_state, APP_TITLE);
     struct stat st;
@@ -140,12 +144,16 @@ TEST_F(SaveWrite, UnwritableFileKeepsTheTableInMemory) {
     // and no temporary file is left behind
     EXPECT_EQ(files_in(save_dir).size(), 1u);
 
-    // a directory that does not exist
+    // a directory that does not exist; each failure is said, naming the file
     snprintf(high_score_path, sizeof high_score_path, "%s/missing/rekorder.txt", save_dir);
+    testing::internal::CaptureStderr();
     commit(1, 8500, 0, "Bo");
     EXPECT_STREQ(high_scores[1].name, "Bo");
     snprintf(settings_path, sizeof settings_path, "%s/missing/indstillinger.txt", save_dir);
     EXPECT_FALSE(write_settings("sv"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("Pjokflyv: cannot save ") + high_score_path + ": No such file or directory\n" +
+                  "Pjokflyv: cannot save " + settings_path + ": No such file or directory\n");
 }
 
 TEST_F(SaveWrite, WithoutHomeNothingIsWritten) {
@@ -240,4 +248,107 @@ TEST_F(SaveWrite, KilledDuringCommitLeavesAWholeTable) {
             if (name != "rekorder.txt") unlink((std::string(save_dir) + "/" + name).c_str());
     }
     EXPECT_GT(rounds_with_commits, 0);
+}
+
+// Every name the name entry can take reads back from the file as it was typed.
+TEST_F(SaveWrite, TypedNamesReadBackExactly) {
+    const char *names[] = {
+        " ",            // a blank
+        "   ",          // only blanks
+        "  lead",       // leading blanks
+        "trail  ",      // trailing blanks
+        " mid dle ",    // both, and one inside
+        "\xc3\xa6\xc3\xb8\xc3\xa5\xc3\x86\xc3\x98" "a",  // 11 bytes: five two-byte letters and one more
+        "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e",  // 9 bytes: three three-byte letters
+        "\xe2\x82\xac \xe2\x82\xac\xe2\x82\xac",  // 10 bytes: blanks between euro signs
+    };
+    for (const char *typed : names) {
+        memcpy(high_scores, DEFAULT_HIGH_SCORES, sizeof high_scores);
+        app_state = APP_NAME_ENTRY;
+        name_buffer[0] = 0;
+        for (const char *p = typed; *p;) {
+            // one character per text event, as the name entry receives them
+            int n = ((unsigned char)*p < 0x80) ? 1 : ((unsigned char)*p < 0xE0) ? 2 : 3;
+            ASSERT_TRUE(name_append_text(std::string(p, (size_t)n).c_str())) << typed;
+            p += n;
+        }
+        new_entry_rank = 3;
+        game.score = 4950;
+        game.level = 7;
+        commit_high_score();
+        memcpy(high_scores, DEFAULT_HIGH_SCORES, sizeof high_scores);
+        read_high_scores();
+        EXPECT_STREQ(high_scores[3].name, typed) << "'" << typed << "'";
+        EXPECT_EQ(high_scores[3].score, 4950);
+        EXPECT_EQ(high_scores[3].level, 8);
+        EXPECT_STREQ(high_scores[4].name, "Vandbomben") << typed;
+    }
+    // what could not read back is not taken in
+    name_buffer[0] = 0;
+    for (const char *text : {"a\nb", "\t", "\r", "\x7f", "x\x1b"}) EXPECT_FALSE(name_append_text(text)) << text;
+    EXPECT_STREQ(name_buffer, "");
+}
+
+TEST_F(SaveWrite, ByteOrderMarkIsSkippedInBothFiles) {
+    {
+        std::ofstream f(high_score_path, std::ios::binary);
+        f << "\xef\xbb\xbf" "9000 12 Anna\n8000 7 Bo\n";
+    }
+    read_high_scores();
+    EXPECT_STREQ(high_scores[0].name, "Anna");
+    EXPECT_EQ(high_scores[0].score, 9000);
+    EXPECT_STREQ(high_scores[1].name, "Bo");
+    {
+        std::ofstream f(settings_path, std::ios::binary);
+        f << "\xef\xbb\xbf" "sprog sv\n";
+    }
+    EXPECT_STREQ(read_settings(), "sv");
+}
+
+// A save file kept elsewhere through a symbolic link stays a link: its target is written.
+TEST_F(SaveWrite, WritesGoThroughSymbolicLinks) {
+    const std::string elsewhere = home + "/synced";
+    ASSERT_EQ(mkdir(elsewhere.c_str(), 0755), 0);
+    ASSERT_EQ(symlink((elsewhere + "/scores.txt").c_str(), high_score_path), 0);  // dangling at first
+    ASSERT_EQ(symlink("../../../synced/settings.txt", settings_path), 0);         // relative
+    commit(0, 9100, 2, "Link");
+    EXPECT_TRUE(write_settings("fi"));
+    struct stat st;
+    ASSERT_EQ(lstat(high_score_path, &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(lstat(settings_path, &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(read_file(elsewhere + "/scores.txt").substr(0, 12), "9100 3 Link\n");
+    EXPECT_EQ(read_file(elsewhere + "/settings.txt"), "sprog fi\n");
+    EXPECT_EQ(files_in(elsewhere).size(), 2u) << "no temporary file left";
+    // and again over the target that now exists
+    commit(0, 9200, 2, "Again");
+    EXPECT_EQ(read_file(elsewhere + "/scores.txt").substr(0, 13), "9200 3 Again\n");
+    ASSERT_EQ(lstat(high_score_path, &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+TEST_F(SaveWrite, FullDiskKeepsTheOldFileAndSaysSo) {
+    ASSERT_TRUE(write_high_score_file(high_score_path));
+    const std::string before = read_file(high_score_path);
+    // the save folder itself on a tiny disk, filled up but for the old file
+    const std::string moved = home + "/old.txt";
+    ASSERT_EQ(rename(high_score_path, moved.c_str()), 0);
+    TmpfsMount disk(save_dir, 8, false);
+    if (!disk.ok) GTEST_SKIP() << "a full disk needs a tmpfs mount, not allowed here";
+    {
+        std::ofstream f(high_score_path, std::ios::binary);
+        f << before;
+    }
+    {
+        std::ofstream fill(std::string(save_dir) + "/filler", std::ios::binary);
+        fill << std::string(64 * 1024, 'x');
+    }
+    testing::internal::CaptureStderr();
+    commit(0, 9999, 0, "Full");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("Pjokflyv: cannot save ") + high_score_path + ": No space left on device\n");
+    EXPECT_STREQ(high_scores[0].name, "Full") << "the table in memory is updated";
+    EXPECT_EQ(read_file(high_score_path), before);
+    EXPECT_EQ(files_in(save_dir).size(), 2u) << "no temporary file left";
 }

@@ -98,6 +98,15 @@ TEST_F(SaveDir, NoHomeMeansNoFiles) {
     EXPECT_EQ(memcmp(high_scores, DEFAULT_HIGH_SCORES, sizeof high_scores), 0);
 }
 
+TEST_F(SaveDir, EmptyHomeIsNoHome) {
+    // not "/.local/share/pjokflyv"
+    setenv("HOME", "", 1);
+    prepare_save_dir();
+    EXPECT_STREQ(save_dir, "");
+    EXPECT_STREQ(high_score_path, "");
+    EXPECT_STREQ(settings_path, "");
+}
+
 TEST_F(SaveDir, HomeTooLongForTheBufferSavesNothing) {
     std::string long_home = "/tmp/" + std::string(890, 'h');
     setenv("HOME", long_home.c_str(), 1);
