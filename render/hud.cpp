@@ -42,22 +42,25 @@ static int gauge_width(float value, float span) {
     return (int)((f < 1.0f ? f : 1.0f) * span);
 }
 
+// each label after its gauge: the tails of Arabic and Hebrew letters reach
+// below the baseline, onto the frame (the points label goes over the score
+// for the same reason)
 static void draw_gauges(void) {
-    draw_string_fit(STR_HUD_FUEL, 586, 4, 0, ALIGN_LEFT, LABEL_COLOUR, 128);
     fill_rect(586, 24, 110, 12, GAUGE_FRAME);
     bool fuel_blink = game.fuel < 25.0f && (game.phase_steps / 15) % 2 == 1;
     fill_rect(588, 26, gauge_width(game.fuel, 106.0f), 8,
               fuel_blink ? colour_rgba(255, 80, 60, 255) : colour_rgba(90, 200, 110, 255));
+    draw_string_fit(STR_HUD_FUEL, 586, 4, 0, ALIGN_LEFT, LABEL_COLOUR, 128);
 
-    draw_string_fit(STR_HUD_WATER, 726, 4, 0, ALIGN_LEFT, LABEL_COLOUR, 96);
     for (int m = 1; m <= FULL_WATER; m++)
         draw_sprite(SPRITE_WATER_DROP, 0, game.water >= m ? 255 : 60, (float)(710 + 24 * m), 32.0f,
                     24.0f);
+    draw_string_fit(STR_HUD_WATER, 726, 4, 0, ALIGN_LEFT, LABEL_COLOUR, 96);
 
-    draw_string_fit(STR_HUD_HEAT, 834, 4, 0, ALIGN_LEFT, LABEL_COLOUR, 140);
     fill_rect(834, 24, 140, 12, GAUGE_FRAME);
     fill_rect(836, 26, gauge_width(game.heat, 136.0f), 8,
               game.heat > 60.0f ? colour_rgba(255, 70, 40, 255) : colour_rgba(255, 170, 60, 255));
+    draw_string_fit(STR_HUD_HEAT, 834, 4, 0, ALIGN_LEFT, LABEL_COLOUR, 140);
 }
 
 static void draw_level_message(void) {
@@ -92,10 +95,10 @@ void draw_hud(void) {
 
     fill_rect(0, 0, LOGICAL_WIDTH, TOP_BAR_H, colour_rgba(16, 22, 34, 225));
 
-    draw_string_fit(STR_HUD_POINTS, 20, 4, 0, ALIGN_LEFT, LABEL_COLOUR, 140);
     char score[64];
     snprintf(score, sizeof score, "%d", game.score);
     draw_glyph_text(score, 0, ALIGN_LEFT, colour_rgba(255, 255, 255, 255), 18.0f, 20.0f, 1.35f);
+    draw_string_fit(STR_HUD_POINTS, 20, 4, 0, ALIGN_LEFT, LABEL_COLOUR, 140);
 
     int lives = game.lives < MAX_LIVES ? game.lives : MAX_LIVES;
     for (int k = 0; k < lives; k++)

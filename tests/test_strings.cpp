@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/game.h"
 #include "render/render.h"
 #include "render/textures.h"
 #include "text/glyphs.h"
@@ -426,5 +427,26 @@ TEST_F(StringsTest, TopBarLabelsStayClearOfTheirNeighbours) {
         EXPECT_LT(fuel.right, water.left) << code;
         EXPECT_LT(water.right, heat.left) << code;
         EXPECT_LE(heat.right, W) << code;
+    }
+}
+
+// The tails that Arabic and Hebrew letters hang below the baseline stay
+// visible over the gauge frame under their label.
+TEST_F(StringsTest, GaugeLabelsHangOverTheirFrames) {
+    if (piece_texture) SDL_DestroyTexture(piece_texture);
+    forget_textures();
+    start_game(0);
+    for (int language : {HE, AR}) {
+        set_language((uint32_t)language);
+        clear();
+        draw_hud();
+        SDL_RenderFlush(soft);
+        int ink = 0;
+        for (int y = 24; y < 36; y++)
+            for (int x = 586; x < 696; x++) {
+                uint32_t p = pixel(x, y) & 0xFFFFFF;
+                ink += p != 0x0A0E18 && p != 0x5AC86E;  // the frame, the full bar
+            }
+        EXPECT_GT(ink, 0) << language_code(language);
     }
 }
