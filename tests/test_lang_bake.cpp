@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "text/glyphs.h"
 #include "text/language.h"
 
 namespace {
@@ -152,4 +153,29 @@ TEST(LanguageBake, PiecesLieInsideTheAtlasWithoutOverlap) {
             }
         }
     }
+}
+
+// Words and numbers are one type: a sentence of the scripts the glyph font
+// covers is as wide as a piece as it would be in glyph text, up to the
+// rounding of each glyph's width and the pieces' kerning, in both sizes.
+TEST(LanguageBake, PiecesAreSetInTheGlyphFontsType) {
+    int compared = 0;
+    for (const LanguageRecord &l : language_table) {
+        if (l.right_to_left || !strcmp(l.code, "hi") || !strcmp(l.code, "bn") || !strcmp(l.code, "th") ||
+            !strcmp(l.code, "ko") || !strcmp(l.code, "ja") || !strcmp(l.code, "zh"))
+            continue;
+        for (int id = 3; id < STRING_COUNT; id++)
+            for (int large = 0; large < 2; large++) {
+                if (l.string_variants[2 * id + large] == 0xFFFF) continue;
+                std::vector<int16_t> run = run_at(l, l.string_variants[2 * id + large]);
+                if (run.size() != 1 || run[0] < 0) continue;
+                int chars = 0;
+                for (const char *p = l.strings[id]; *p; p++) chars += ((unsigned char)*p & 0xC0) != 0x80;
+                float piece = (l.piece_rects[run[0] - 1].w - 16) * 0.5f;
+                float glyphs = (float)(measure_glyph_text(l.strings[id], large) - 5);
+                EXPECT_NEAR(piece, glyphs, 0.5f * chars + 1.0f) << l.code << " id " << id << (large ? " large" : "");
+                compared++;
+            }
+    }
+    EXPECT_GT(compared, 2000);
 }
