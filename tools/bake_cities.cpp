@@ -673,6 +673,7 @@ static bool paint_city(cairo_t *cr, int city, const std::string &svg_dir) {
     p.dice.s = 0x9e3779b9u ^ (uint32_t)(city * 7919 + 17);
 
     paint_sky(p);
+    paint_birds(p);  // behind everything, so that no landmark wears a bird
     bool ok = true, drawn = false;
     std::string svg = find_city_svg(svg_dir, city);
     if (!svg.empty()) ok = paint_svg_layers(p, svg, city, &drawn);
@@ -684,7 +685,6 @@ static bool paint_city(cairo_t *cr, int city, const std::string &svg_dir) {
             paint_palm(p, left ? 184 : 770, 96);
         }
     }
-    paint_birds(p);
     // greenery in the gaps between houses
     double gap_left[MAX_HOUSES + 1], gap_right[MAX_HOUSES + 1];
     double prev_right = lv.pad_x < 480 ? 172 : -10;

@@ -392,7 +392,7 @@ static void paint_wall(Painter &p, const House &h) {
     case WALL_GLASS: {
         // the sky in the glass: light above, deeper below
         cairo_pattern_t *sky = cairo_pattern_create_linear(0, top, 0, 580);
-        Rgb high = mix(wall, hex(0xffffff), 0.3), low = scale(wall, 0.8);
+        Rgb high = mix(mix(wall, hex(0xffffff), 0.3), hex(p.sky->mid), 0.35), low = mix(scale(wall, 0.8), hex(p.sky->low), 0.2);
         cairo_pattern_add_color_stop_rgba(sky, 0, high.r, high.g, high.b, 0.9);
         cairo_pattern_add_color_stop_rgba(sky, 1, low.r, low.g, low.b, 0.9);
         cairo_rectangle(cr, x, top, w, 580 - top);
