@@ -13,26 +13,11 @@ struct FireHit {
 // first burning window, in the fire stage's visiting order, whose flame box
 // overlaps the box strictly on all four sides
 static bool flame_overlaps(float x0, float x1, float y0, float y1, FireHit *hit) {
-    const LevelDef *def = game.level_def;
-    for (int h = 0; h < def->house_count; h++) {
-        const HouseDef &hd = def->houses[h];
-        for (int c = 0; c < hd.columns; c++)
-            for (int f = 0; f < hd.floors; f++) {
-                const FireCell &cell = game.fires[h][c][f];
-                if (cell.state != FIRE_BURNING) continue;
-                float fx = window_x(hd, c);
-                float fy = floor_base_y(f);
-                float left = fx - 22.0f;
-                float right = fx + 22.0f;
-                float top = fy - 69.0f - 46.0f * cell.intensity;
-                float bottom = fy - 9.0f;
-                if (left < x1 && right > x0 && top < y1 && bottom > y0) {
-                    if (hit) *hit = FireHit{h, c, f};
-                    return true;
-                }
-            }
-    }
-    return false;
+    return for_each_window([&](int h, const HouseDef &hd, int c, int f, const FireCell &cell) {
+        if (cell.state != FIRE_BURNING || !flame_overlaps_box(hd, c, f, cell.intensity, x0, x1, y0, y1)) return false;
+        if (hit) *hit = FireHit{h, c, f};
+        return true;
+    });
 }
 
 static float person_x(const Person &p) { return window_x(game.level_def->houses[p.house], p.column); }
@@ -154,7 +139,7 @@ void format_bot_bomb_line(char *buf, size_t size, float aim_x, float aim_y, floa
 static void bombing_run(StepInput *in, const FireHit &f) {
     const float fx = window_x(game.level_def->houses[f.house], f.column);
     const float fy = floor_base_y(f.floor);
-    const float top = fy - 69.0f - 46.0f * game.fires[f.house][f.column][f.floor].intensity;
+    const float top = flame_top(f.floor, game.fires[f.house][f.column][f.floor].intensity);
 
     // a bomb falls from rest under 0.25 per step and drifts 0.8 * wind per step
     float drop = max_f((fy - 30.0f) - game.heli_y, 10.0f);

@@ -38,22 +38,16 @@ void release_bomb(const StepInput *input) {
     }
 }
 
-static bool bomb_hits_fire(WaterBomb &b) {
-    const LevelDef *def = game.level_def;
-    for (int h = 0; h < def->house_count; h++) {
-        const HouseDef &hd = def->houses[h];
-        for (int c = 0; c < hd.columns; c++)
-            for (int f = 0; f < hd.floors; f++) {
-                FireCell &cell = game.fires[h][c][f];
-                if (cell.state != FIRE_BURNING) continue;
-                float wx = window_x(hd, c);
-                if (!(wx - 36.0f < b.x && b.x < wx + 36.0f)) continue;
-                if (!(floor_base_y(f) - 69.0f - 46.0f * cell.intensity < b.y && b.y < floor_base_y(f) - 9.0f)) continue;
-                cell.state = FIRE_OUT;
-                return true;
-            }
-    }
-    return false;
+// puts out the first burning window the bomb is in, in the fire stage's order
+static bool bomb_hits_fire(const WaterBomb &b) {
+    return for_each_window([&](int, const HouseDef &hd, int c, int f, FireCell &cell) {
+        if (cell.state != FIRE_BURNING) return false;
+        float wx = window_x(hd, c);
+        if (!(wx - (float)BOMB_HIT_HALF_WIDTH < b.x && b.x < wx + (float)BOMB_HIT_HALF_WIDTH)) return false;
+        if (!(flame_top(f, cell.intensity) < b.y && b.y < flame_foot(f))) return false;
+        cell.state = FIRE_OUT;
+        return true;
+    });
 }
 
 void update_effects(void) {
@@ -76,12 +70,12 @@ void update_effects(void) {
                 float u = rand_unit();
                 add_particle(b.x, b.y, u - 0.5f, -0.8f, 18.0f, 120.0f, PARTICLE_SMOKE);
             }
-        } else if (b.y > 580.0f) {
+        } else if (b.y > GROUND_Y) {
             b.active = 0;
             for (int i = 0; i < 10; i++) {
                 float u1 = rand_unit();
                 float u2 = rand_unit();
-                add_particle(b.x, 580.0f, (u1 - 0.5f) * 4.0f, -3.0f * u2, 5.0f, 24.0f, PARTICLE_SPRAY);
+                add_particle(b.x, GROUND_Y, (u1 - 0.5f) * 4.0f, -3.0f * u2, 5.0f, 24.0f, PARTICLE_SPRAY);
             }
         }
     }

@@ -6,31 +6,26 @@ static const int SPREAD_DIRS[5][2] = {{0, 1}, {0, 1}, {-1, 0}, {1, 0}, {0, -1}};
 
 void update_fires(void) {
     const LevelDef *def = game.level_def;
-    for (int h = 0; h < def->house_count; h++) {
-        const HouseDef &hd = def->houses[h];
-        for (int c = 0; c < hd.columns; c++) {
-            for (int f = 0; f < hd.floors; f++) {
-                FireCell &cell = game.fires[h][c][f];
-                if (cell.state != FIRE_BURNING) continue;
-                if (cell.intensity < 1.0f) cell.intensity += 0.0015f;
-                if (rng_draw() % 5 == 0) {
-                    float u1 = rand_unit();
-                    float u2 = rand_unit();
-                    float u3 = rand_unit();
-                    float u4 = rand_unit();
-                    uint32_t k5 = rng_draw();
-                    add_particle(window_x(hd, c) + (u1 - 0.5f) * 20.0f, floor_base_y(f) - 52.0f, (u2 - 0.5f) * 0.3f,
-                                 -0.5f * u3 - 0.6f, 10.0f * u4 + 14.0f, (float)(k5 % 80 + 150), PARTICLE_SMOKE);
-                }
-                if (def->embers == 1 && rng_draw() % 260 == 0) {
-                    float u1 = rand_unit();
-                    float u2 = rand_unit();
-                    add_particle(window_x(hd, c), floor_base_y(f) - 50.0f, (u1 - 0.5f) * 2.2f, -1.4f * u2 - 1.6f, 8.0f,
-                                 140.0f, PARTICLE_EMBER);
-                }
-            }
+    for_each_window([&](int, const HouseDef &hd, int c, int f, FireCell &cell) {
+        if (cell.state != FIRE_BURNING) return false;
+        if (cell.intensity < 1.0f) cell.intensity += 0.0015f;
+        if (rng_draw() % 5 == 0) {
+            float u1 = rand_unit();
+            float u2 = rand_unit();
+            float u3 = rand_unit();
+            float u4 = rand_unit();
+            uint32_t k5 = rng_draw();
+            add_particle(window_x(hd, c) + (u1 - 0.5f) * 20.0f, floor_base_y(f) - 52.0f, (u2 - 0.5f) * 0.3f,
+                         -0.5f * u3 - 0.6f, 10.0f * u4 + 14.0f, (float)(k5 % 80 + 150), PARTICLE_SMOKE);
         }
-    }
+        if (def->embers == 1 && rng_draw() % 260 == 0) {
+            float u1 = rand_unit();
+            float u2 = rand_unit();
+            add_particle(window_x(hd, c), floor_base_y(f) - 50.0f, (u1 - 0.5f) * 2.2f, -1.4f * u2 - 1.6f, 8.0f,
+                         140.0f, PARTICLE_EMBER);
+        }
+        return false;
+    });
 
     game.spread_steps -= 1;
     if (game.spread_steps > 0) return;
@@ -40,12 +35,10 @@ void update_fires(void) {
         int house, column, floor;
     } sources[MAX_HOUSES * MAX_COLUMNS * MAX_FLOORS];
     int count = 0;
-    for (int h = 0; h < def->house_count; h++)
-        for (int c = 0; c < def->houses[h].columns; c++)
-            for (int f = 0; f < def->houses[h].floors; f++) {
-                const FireCell &cell = game.fires[h][c][f];
-                if (cell.state == FIRE_BURNING && cell.intensity > 0.6f) sources[count++] = Source{h, c, f};
-            }
+    for_each_window([&](int h, const HouseDef &, int c, int f, const FireCell &cell) {
+        if (cell.state == FIRE_BURNING && cell.intensity > 0.6f) sources[count++] = Source{h, c, f};
+        return false;
+    });
     if (count == 0) return;
 
     const Source &src = sources[rng_draw() % (uint32_t)count];
@@ -84,25 +77,9 @@ static HeatBox heat_box(void) {
 
 void update_heat(void) {
     const HeatBox hb = heat_box();
-    const LevelDef *def = game.level_def;
-    bool hot = false;
-    for (int h = 0; h < def->house_count && !hot; h++) {
-        const HouseDef &hd = def->houses[h];
-        for (int c = 0; c < hd.columns && !hot; c++)
-            for (int f = 0; f < hd.floors; f++) {
-                const FireCell &cell = game.fires[h][c][f];
-                if (cell.state != FIRE_BURNING) continue;
-                float wx = window_x(hd, c);
-                float fx0 = wx - 22.0f;
-                float fx1 = wx + 22.0f;
-                float fy0 = floor_base_y(f) - 69.0f - 46.0f * cell.intensity;
-                float fy1 = floor_base_y(f) - 9.0f;
-                if (fx0 < hb.x1 && fx1 > hb.x0 && fy0 < hb.y1 && fy1 > hb.y0) {
-                    hot = true;
-                    break;
-                }
-            }
-    }
+    const bool hot = for_each_window([&](int, const HouseDef &hd, int c, int f, const FireCell &cell) {
+        return cell.state == FIRE_BURNING && flame_overlaps_box(hd, c, f, cell.intensity, hb.x0, hb.x1, hb.y0, hb.y1);
+    });
 
     for (auto &p : game.particles) {
         if (p.life <= 0.0f || p.kind != PARTICLE_EMBER) continue;

@@ -39,12 +39,12 @@ void update_flight(const StepInput *input) {
     }
 
     if (moving) {
-        float surface = 580.0f;
+        float surface = GROUND_Y;
         int house = -1;
         const LevelDef *def = game.level_def;
         for (int h = 0; h < def->house_count; h++) {
             const HouseDef &hd = def->houses[h];
-            if ((float)(hd.x - 4) < game.heli_x && game.heli_x < (float)(hd.x + 56 * hd.columns + 32)) {
+            if ((float)(hd.x - 4) < game.heli_x && game.heli_x < (float)(hd.x + house_width(hd) + 4)) {
                 // holding down sinks past the roof to hover at the windows
                 if (!input->down) {
                     surface = roof_y(hd);

@@ -214,16 +214,6 @@ int level_music_track(int32_t level);
 int32_t get_on_board(void);
 void tick_title_clock(void);
 
-// house geometry shared by every rule that touches a window
-inline float window_x(const HouseDef &h, int32_t column) { return (float)(h.x + 56 * column + 42); }
-inline float floor_base_y(int32_t floor) { return (float)(568 - 60 * floor); }
-inline float window_y(int32_t floor) { return (float)(538 - 60 * floor); }
-inline float roof_y(const HouseDef &h) { return (float)(560 - 60 * h.floors); }
-// spot of a person: their window, or 26 px above the roof
-inline float person_spot_y(const HouseDef &h, int32_t floor) {
-    return floor >= 0 ? window_y(floor) : roof_y(h) - 26.0f;
-}
-
 // the generator: one draw advances the state, k = state >> 16
 uint32_t rng_draw(void);
 float rand_unit(void);
@@ -254,3 +244,6 @@ void add_particle(float x, float y, float vx, float vy, float size, float life, 
 
 // diagnostics switches, read once per process
 bool diag_rescue_enabled(void);  // REDNING_SNAK
+
+// where the houses, windows, flames and the ladder are
+#include "game/geometry.h"

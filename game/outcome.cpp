@@ -14,9 +14,10 @@ void update_intro(const StepInput *input) {
 
 static int count_fires_out(void) {
     int n = 0;
-    for (auto &house : game.fires)
-        for (auto &column : house)
-            for (auto &cell : column) n += cell.state == FIRE_OUT;
+    for_each_window([&](int, const HouseDef &, int, int, const FireCell &cell) {
+        n += cell.state == FIRE_OUT;
+        return false;
+    });
     return n;
 }
 
@@ -110,10 +111,10 @@ void update_level_won(void) {
         return;
     }
 
-    for (auto &house : game.fires)
-        for (auto &column : house)
-            for (auto &cell : column)
-                if (cell.state == FIRE_BURNING) cell.state = FIRE_OUT;
+    for_each_window([](int, const HouseDef &, int, int, FireCell &cell) {
+        if (cell.state == FIRE_BURNING) cell.state = FIRE_OUT;
+        return false;
+    });
     set_phase(PHASE_FINALE);
     game.finale_steps = 0;
     play_music(MUSIC_FINALE);

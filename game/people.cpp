@@ -33,8 +33,8 @@ static void start_brigade(int i, float x, float y) {
 }
 
 void update_people(void) {
-    const float ladder_x = game.heli_x + (float)(6 * game.heli_facing);
-    const float ladder_y = game.heli_y + 75.0f;
+    const float foot_x = ladder_x();
+    const float foot_y = ladder_y();
 
     for (int i = 0; i < game.person_count; i++) {
         Person &p = game.people[i];
@@ -47,7 +47,7 @@ void update_people(void) {
             if (game.heli_landed)
                 reach = game.landed_house == p.house;
             else
-                reach = ladder_y < 576.0f && fabsf(ladder_x - wx) < 40.0f && fabsf(ladder_y - wy) < 60.0f;
+                reach = foot_y < LADDER_GROUND_Y && fabsf(foot_x - wx) < 40.0f && fabsf(foot_y - wy) < 60.0f;
             if (reach)
                 keep_climbing(i);
             else
@@ -73,10 +73,10 @@ void update_people(void) {
 
         // the pickup tests look at the helicopter, not at the state just set
         if (!game.heli_landed) {
-            if (ladder_y < 576.0f && game.on_board < MAX_SEATS && fabsf(game.heli_vx) < 1.6f &&
+            if (foot_y < LADDER_GROUND_Y && game.on_board < MAX_SEATS && fabsf(game.heli_vx) < 1.6f &&
                 fabsf(game.heli_vy) < 1.6f &&
-                fabsf(ladder_x - wx) < 28.0f && game.heli_y + 11.0f < wy && wy - 30.0f < ladder_y &&
-                ladder_y < wy + 34.0f) {
+                fabsf(foot_x - wx) < 28.0f && game.heli_y + 11.0f < wy && wy - 30.0f < foot_y &&
+                foot_y < wy + 34.0f) {
                 p.state = PERSON_BOARDING;
                 p.climb = 0.0f;
                 play_sound(SOUND_BLIP);

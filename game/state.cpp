@@ -45,7 +45,7 @@ void start_game(int32_t level) {
 void respawn_helicopter(void) {
     const LevelDef *def = game.level_def;
     game.heli_x = (float)def->pad_x;
-    game.heli_y = 543.0f;
+    game.heli_y = PAD_HELI_Y;
     game.heli_vx = 0.0f;
     game.heli_vy = 0.0f;
     game.heli_facing = def->pad_x < 480 ? 1 : -1;

@@ -10,23 +10,20 @@
 // sprite call. glow_atlas is additive and gets both modulations on each use.
 //
 // The world (the 960 x 640 city picture) is drawn at (PLAY_X, PLAY_Y) under
-// the 52 px top bar; draw_scene clips everything of the game to that area.
+// the 52 px top bar (game/geometry.h); draw_scene clips everything of the game to that area.
 // draw_scene only reads `game`, except in the finale, where it parks the
 // helicopter on the pad (park_finale_helicopter) and leaves it there.
 #pragma once
 
 #include <cstdint>
 
+#include "game/geometry.h"
 #include "render/sprites.h"
 #include "render/textures.h"
 
 enum {
     LOGICAL_WIDTH = 1000,
     LOGICAL_HEIGHT = 736,
-    PLAY_X = 20,
-    PLAY_Y = 60,
-    PLAY_W = 960,
-    PLAY_H = 640,
     TOP_BAR_H = 52,
 };
 

@@ -17,10 +17,8 @@ static const Colour SPARK_COLOURS[5] = {
 };
 
 // window centre in screen coordinates
-static float window_screen_x(const HouseDef &h, int column) {
-    return (float)((h.x + 56 * column + 14) + 28 + 20);
-}
-static float window_screen_y(int floor) { return (float)((568 - 60 * floor) - 30 + 60); }
+static float window_screen_x(const HouseDef &h, int column) { return world_to_screen_x(window_x(h, column)); }
+static float window_screen_y(int floor) { return world_to_screen_y(window_y(floor)); }
 
 static void set_clip(int x, int y, int w, int h) {
     SDL_Rect r{x, y, w, h};
@@ -31,13 +29,13 @@ void draw_person(int index) {
     const Person &p = game.people[index];
     const HouseDef &h = game.level_def->houses[p.house];
     float cx = window_screen_x(h, p.column);
-    float cy = p.floor >= 0 ? window_screen_y(p.floor)
-                            : (float)((560 - 60 * h.floors) - 26 + 60);
+    float cy = world_to_screen_y(person_spot_y(h, p.floor));
 
     if (p.state == PERSON_BOARDING) {
         float t = p.climb < 1.0f ? p.climb : 1.0f;
-        float lx = game.heli_x + (float)(6 * game.heli_facing) + 20.0f;
-        float ly = game.heli_y + 11.0f + 60.0f + 10.0f;
+        // from the window up to the top of the ladder
+        float lx = world_to_screen_x(ladder_x());
+        float ly = world_to_screen_y(game.heli_y + 11.0f) + 10.0f;
         float x = (lx - cx) * t + cx;
         float y = (ly - cy) * t + cy + 14.0f;
         draw_sprite(SPRITE_BODY_BASE + p.look, 0, 255, x, y, 92.0f);
@@ -69,51 +67,37 @@ void draw_person(int index) {
 void park_finale_helicopter(void) {
     if (game.phase != PHASE_FINALE) return;
     game.heli_x = (float)game.level_def->pad_x;
-    game.heli_y = 543.0f;
+    game.heli_y = PAD_HELI_Y;
     game.heli_landed = 1;
     game.heli_tilt = 0.0f;
 }
 
 static void draw_windows(void) {
-    const LevelDef &def = *game.level_def;
-    for (int h = 0; h < def.house_count && h < MAX_HOUSES; h++) {
-        const HouseDef &house = def.houses[h];
-        for (int c = 0; c < house.columns && c < MAX_COLUMNS; c++) {
-            float cx = window_screen_x(house, c);
-            for (int f = 0; f < house.floors && f < MAX_FLOORS; f++) {
-                const FireCell &cell = game.fires[h][c][f];
-                float cy = window_screen_y(f);
-                int ox = (int)cx - 18, oy = (int)cy - 21;
-                if (cell.state == FIRE_OUT) {
-                    fill_rect(ox, oy, 36, 42, colour_rgba(30, 26, 26, 210));
-                } else if (cell.state == FIRE_BURNING) {
-                    float i = cell.intensity;
-                    fill_rect(ox, oy, 36, 42, colour_rgba(255, 140, 40, (uint32_t)(int)(i * 100.0f + 140.0f)));
-                    draw_glow(colour_rgba(255, 140, 50, (uint32_t)(int)(i * 80.0f + 90.0f)), cx, cy,
-                              i * 60.0f + 90.0f);
-                }
-            }
+    for_each_window([](int, const HouseDef &house, int c, int f, const FireCell &cell) {
+        float cx = window_screen_x(house, c);
+        float cy = window_screen_y(f);
+        int ox = (int)cx - 18, oy = (int)cy - 21;
+        if (cell.state == FIRE_OUT) {
+            fill_rect(ox, oy, 36, 42, colour_rgba(30, 26, 26, 210));
+        } else if (cell.state == FIRE_BURNING) {
+            float i = cell.intensity;
+            fill_rect(ox, oy, 36, 42, colour_rgba(255, 140, 40, (uint32_t)(int)(i * 100.0f + 140.0f)));
+            draw_glow(colour_rgba(255, 140, 50, (uint32_t)(int)(i * 80.0f + 90.0f)), cx, cy, i * 60.0f + 90.0f);
         }
-    }
+        return false;
+    });
 }
 
 static void draw_flames(void) {
-    const LevelDef &def = *game.level_def;
-    for (int h = 0; h < def.house_count && h < MAX_HOUSES; h++) {
-        const HouseDef &house = def.houses[h];
-        for (int c = 0; c < house.columns && c < MAX_COLUMNS; c++) {
-            float cx = window_screen_x(house, c);
-            for (int f = 0; f < house.floors && f < MAX_FLOORS; f++) {
-                const FireCell &cell = game.fires[h][c][f];
-                if (cell.state != FIRE_BURNING) continue;
-                float size = cell.intensity * 60.0f + 52.0f;
-                // neighbouring windows one frame apart; the flame stands on the sill
-                int32_t sprite = SPRITE_FLAME_A + (game.phase_steps / 7 + c + f) % 3;
-                draw_sprite(sprite, (c + f) % 2, 235, cx, window_screen_y(f) + 21.0f - size * 0.5f,
-                            size);
-            }
-        }
-    }
+    for_each_window([](int, const HouseDef &house, int c, int f, const FireCell &cell) {
+        if (cell.state != FIRE_BURNING) return false;
+        float size = cell.intensity * 60.0f + 52.0f;
+        // neighbouring windows one frame apart; the flame stands on the sill
+        int32_t sprite = SPRITE_FLAME_A + (game.phase_steps / 7 + c + f) % 3;
+        draw_sprite(sprite, (c + f) % 2, 235, window_screen_x(house, c), window_screen_y(f) + 21.0f - size * 0.5f,
+                    size);
+        return false;
+    });
 }
 
 static void draw_brigade(void) {
@@ -128,14 +112,14 @@ static void draw_brigade(void) {
         else e = 1.0f - (s - 200.0f) / 60.0f;
         float ex = b.x - 60.0f;
         if (s < 60.0f) ex = ex - 6.0f * (60.0f - s);
-        float fx = ex + 40.0f + 20.0f;
-        float hx = (b.x + 20.0f - fx) * e + fx;
-        float hy = (b.y + 10.0f + 60.0f - 620.0f) * e + 620.0f;
+        float fx = world_to_screen_x(ex + 40.0f);
+        float hx = (world_to_screen_x(b.x) - fx) * e + fx;
+        float hy = (world_to_screen_y(b.y + 10.0f) - 620.0f) * e + 620.0f;
         if (e > 0.0f) {
             draw_line(colour_rgba(200, 200, 206, 255), fx, 620.0f, hx, hy, 7.0f);
             draw_line(colour_rgba(120, 120, 128, 255), fx, 620.0f, hx, hy, 3.0f);
         }
-        draw_sprite(SPRITE_FIRE_ENGINE, 0, 255, ex + 20.0f, 620.0f, 110.0f);
+        draw_sprite(SPRITE_FIRE_ENGINE, 0, 255, world_to_screen_x(ex), 620.0f, 110.0f);
         if (s > 140.0f && s < 200.0f) {
             const Person &p = game.people[b.person];
             draw_sprite(SPRITE_HEAD_BASE + 3 * p.look, 0, 255, hx, hy - 10.0f, 36.0f);
@@ -145,7 +129,7 @@ static void draw_brigade(void) {
 
 static void draw_windsock(void) {
     int pad_x = game.level_def->pad_x;
-    float sx = (float)((pad_x >= 480 ? pad_x - 80 : pad_x + 80) + 20);
+    float sx = world_to_screen_x((float)(pad_x >= 480 ? pad_x - 80 : pad_x + 80));
     draw_line(colour_rgba(200, 200, 200, 255), sx, 570.0f, sx, 640.0f, 3.0f);
     float w = fabsf(game.wind);
     float d = game.wind >= 0.0f ? 1.0f : -1.0f;
@@ -167,17 +151,19 @@ static void draw_helicopter(void) {
         float t = game.wreck_time;
         float facing = (float)game.heli_facing;
         if (t < 70.0f) {
-            draw_sprite_rotated(SPRITE_HELICOPTER_A, 255, game.heli_x + t * facing * 0.8f + 20.0f,
-                                game.heli_y + t * t * 0.05f + 60.0f, 120.0f, t * 6.0f * facing);
+            draw_sprite_rotated(SPRITE_HELICOPTER_A, 255, world_to_screen_x(game.heli_x + t * facing * 0.8f),
+                                world_to_screen_y(game.heli_y + t * t * 0.05f), 120.0f, t * 6.0f * facing);
         }
-        draw_sprite(SPRITE_PARACHUTE, 0, 255, game.pilot_x + 20.0f, game.pilot_y + 60.0f, 90.0f);
+        draw_sprite(SPRITE_PARACHUTE, 0, 255, world_to_screen_x(game.pilot_x), world_to_screen_y(game.pilot_y),
+                    90.0f);
         return;
     }
 
-    if (game.phase == PHASE_FLYING && !game.heli_landed && game.heli_y + 75.0f < 576.0f) {
+    if (game.phase == PHASE_FLYING && !game.heli_landed && ladder_y() < LADDER_GROUND_Y) {
         const Colour rail = colour_rgba(230, 220, 190, 255);
         const Colour rung = colour_rgba(200, 160, 90, 255);
-        float lx = game.heli_x + (float)(6 * game.heli_facing) + 20.0f;
+        float lx = world_to_screen_x(ladder_x());
+        // on the screen: 11 below the helicopter down to the ladder's foot
         float top = game.heli_y + 71.0f;
         float bottom = game.heli_y + 135.0f;
         draw_line(rail, lx - 7.0f, top, lx - 7.0f, bottom, 2.5f);
@@ -190,7 +176,7 @@ static void draw_helicopter(void) {
     }
 
     int32_t sprite = SPRITE_HELICOPTER_A + (game.phase_steps / 3) % 2;
-    float x = game.heli_x + 20.0f, y = game.heli_y + 60.0f;
+    float x = world_to_screen_x(game.heli_x), y = world_to_screen_y(game.heli_y);
     if (game.heli_facing > 0) draw_sprite_rotated(sprite, 255, x, y, 120.0f, game.heli_tilt);
     else draw_sprite_rotated_mirrored(sprite, 255, x, y, 120.0f, game.heli_tilt);
 
@@ -199,21 +185,21 @@ static void draw_helicopter(void) {
     for (int k = 0; k < game.on_board && k < MAX_SEATS; k++) {
         const Person &p = game.people[game.passengers[k]];
         draw_sprite(SPRITE_HEAD_BASE + 3 * p.look + 2, 0, 255,
-                    game.heli_x + (float)(game.heli_facing * (9 * k - 12)) + 20.0f,
-                    game.heli_y - 4.0f + 60.0f, 22.0f);
+                    world_to_screen_x(game.heli_x + (float)(game.heli_facing * (9 * k - 12))),
+                    world_to_screen_y(game.heli_y - 4.0f), 22.0f);
     }
 }
 
 static void draw_effects(void) {
     for (int k = 0; k < MAX_BOMBS; k++) {
         const WaterBomb &b = game.bombs[k];
-        if (b.active) draw_sprite(SPRITE_WATER_DROP, 0, 255, b.x + 20.0f, b.y + 60.0f, 26.0f);
+        if (b.active) draw_sprite(SPRITE_WATER_DROP, 0, 255, world_to_screen_x(b.x), world_to_screen_y(b.y), 26.0f);
     }
     for (int n = 0; n < MAX_PARTICLES; n++) {
         const Particle &p = game.particles[n];
         if (!(p.life > 0.0f)) continue;
         float q = p.life / p.life_max;
-        float x = p.x + 20.0f, y = p.y + 60.0f;
+        float x = world_to_screen_x(p.x), y = world_to_screen_y(p.y);
         switch (p.kind) {
         case PARTICLE_SMOKE:
             draw_sprite_tinted(SPRITE_GLOW, colour_rgba(60, 60, 66, (uint32_t)(int)(q * 150.0f)), x, y,
@@ -239,7 +225,7 @@ static void draw_effects(void) {
         char text[16];
         snprintf(text, sizeof text, "+%d", p.points);
         int a = p.steps_left < 21 ? p.steps_left * 12 : 255;
-        draw_glyph_text_at(text, (int)(p.x + 20.0f), (int)(p.y + 60.0f), 0, ALIGN_CENTRE,
+        draw_glyph_text_at(text, (int)world_to_screen_x(p.x), (int)world_to_screen_y(p.y), 0, ALIGN_CENTRE,
                            colour_rgba(255, 236, 140, (uint32_t)a));
     }
 }
@@ -248,14 +234,15 @@ static void draw_finale(void) {
     park_finale_helicopter();
     int pad_x = game.level_def->pad_x;
     int fs = game.finale_steps;
-    draw_sprite(SPRITE_HELICOPTER_A + (fs / 3) % 2, 0, 255, (float)pad_x + 20.0f, 603.0f, 120.0f);
+    draw_sprite(SPRITE_HELICOPTER_A + (fs / 3) % 2, 0, 255, world_to_screen_x((float)pad_x),
+                world_to_screen_y(PAD_HELI_Y), 120.0f);
     for (int k = 0; k < 12; k++) {
         float hop = fabsf(sinf((float)fs * 0.12f + (float)k));
-        draw_sprite(SPRITE_BODY_BASE + k % 6, k % 2, 255, (float)(260 + 52 * k + 20),
-                    540.0f - 14.0f * hop + 60.0f, 84.0f);
+        draw_sprite(SPRITE_BODY_BASE + k % 6, k % 2, 255, world_to_screen_x((float)(260 + 52 * k)),
+                    world_to_screen_y(540.0f - 14.0f * hop), 84.0f);
     }
-    float px = (float)(pad_x < 480 ? pad_x + 110 + 20 : pad_x - 110 + 20);
-    draw_sprite(SPRITE_PILOT_A + (fs / 12) % 2, 0, 255, px, 592.0f, 96.0f);
+    float px = world_to_screen_x((float)(pad_x < 480 ? pad_x + 110 : pad_x - 110));
+    draw_sprite(SPRITE_PILOT_A + (fs / 12) % 2, 0, 255, px, world_to_screen_y(532.0f), 96.0f);
 }
 
 void draw_scene(void) {
