@@ -48,6 +48,7 @@ enum GroundKind {
     GROUND_ARCADE,   // columns and arches, shade behind
     GROUND_RUSTIC,   // rusticated stone
     GROUND_INCA,     // fitted polygonal stones
+    GROUND_VERANDA,  // a shop veranda on posts along the street
 };
 
 enum BalconyKind { BALC_NONE, BALC_IRON, BALC_LACE, BALC_WOOD, BALC_SOLID, BALC_BALUSTERS };
@@ -199,8 +200,8 @@ static const HouseKit HOUSE_KITS[CITY_COUNT] = {
     // Dublin: Georgian red brick with painted doors and fanlights
     {WALL_BRICK, FRAME_PLAIN, TOP_PARAPET, GROUND_PLAIN, BALC_NONE, 0, KIT_DOORS,
      {0xb0604a, 0xa8584a, 0xb86a50, 0xc06a52}, 0xfbfaf6, 0x1f2430, {0x2a6a4a, 0x2a4a8a, 0x8a2a3a, 0xb08a2a}, 0x5a5a60},
-    // Auckland: timber shops with verandas and false fronts
-    {WALL_CLAPBOARD, FRAME_PLAIN, TOP_PARAPET, GROUND_AWNINGS, BALC_NONE, 0, KIT_CORNER_BOARDS,
+    // Auckland: timber shops with verandas on posts and false fronts
+    {WALL_CLAPBOARD, FRAME_PLAIN, TOP_PARAPET, GROUND_VERANDA, BALC_NONE, 0, KIT_CORNER_BOARDS,
      {0xf1ede4, 0xa9cbe3, 0xe2cfa5, 0xa8ccaa}, 0xfbfaf6, 0x3a4a5a, {0x3a5a7a, 0x5a3a3a, 0x3a5a4a, 0x4a4a5a}, 0x6a6a70},
     // Istanbul: Ottoman timber houses in pastels, wide eaves
     {WALL_CLAPBOARD, FRAME_PLAIN, TOP_EAVES, GROUND_PLAIN, BALC_WOOD, ROWS_ALTERNATE, KIT_SHUTTERS,
@@ -604,6 +605,27 @@ static void paint_awnings(Painter &p, const House &h) {
         cairo_close_path(cr);
         outline(cr, 1.4);
     }
+}
+
+// a veranda over the pavement, its posts between the windows
+static void paint_veranda(Painter &p, const House &h) {
+    cairo_t *cr = p.cr;
+    for (int c = 0; c <= h.columns; c++) {
+        double px = c == 0 ? h.x + 5 : c == h.columns ? h.right - 5 : wx_of(h, c - 1) + 28;
+        cairo_rectangle(cr, px - 2, 510, 4, 70);
+        fill_outline(cr, h.trim, 1.0);
+    }
+    cairo_rectangle(cr, h.x - 6, 502, h.w + 12, 9);
+    fill_outline(cr, h.shop, 1.6);
+    cairo_set_line_width(cr, 1.0);
+    for (double vx = h.x - 4; vx < h.right + 6; vx += 4) {
+        cairo_move_to(cr, vx + 0.5, 503);
+        cairo_line_to(cr, vx + 0.5, 510);
+    }
+    set(cr, scale(h.shop, 0.75), 0.6);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, h.x - 6, 510, h.w + 12, 2.5);
+    fill_outline(cr, h.trim, 1.0);
 }
 
 // ---- windows ----
@@ -1137,6 +1159,7 @@ void paint_house(Painter &p, const HouseDef &def, int index, int city) {
             paint_opening(p, h, wx, wy, shop && k.ground == GROUND_SHOPS, balcony_at(h, c, f) || ((k.flags & KIT_FIRE_ESCAPE) && f > 0 && c < 2));
         }
     if (k.ground == GROUND_AWNINGS) paint_awnings(p, h);
+    if (k.ground == GROUND_VERANDA) paint_veranda(p, h);
     paint_balconies(p, h);
     if (k.flags & KIT_AC) paint_ac(p, h);
     if (k.flags & KIT_SIGNS) paint_signs(p, h);
