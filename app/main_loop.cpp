@@ -401,7 +401,7 @@ static void page_frame(void) {
         return;
     }
     run_frame();
-    page_frame_drawn();
+    page_frame_drawn(app_state);
 }
 #endif
 

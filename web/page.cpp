@@ -43,8 +43,8 @@ bool page_language_ready(int index) {
     return language_images[index] == IMAGES_HERE;
 }
 
-void page_frame_drawn(void) {
-    EM_ASM(if (Module.frameDrawn) Module.frameDrawn());
+void page_frame_drawn(int app_state) {
+    EM_ASM(if (Module.frameDrawn) Module.frameDrawn($0), app_state);
 }
 
 void page_main_loop(void (*frame)(void)) {

@@ -11,8 +11,9 @@
 // call for a language starts its download
 bool page_language_ready(int index);
 
-// tells the page's script that a frame was drawn (its first ends the loading bar)
-void page_frame_drawn(void);
+// tells the page's script that a frame of the application state was drawn
+// (the first ends the loading bar; the browser tests follow the state)
+void page_frame_drawn(int app_state);
 
 // the browser's frame loop in place of the desktop's; never returns
 void page_main_loop(void (*frame)(void));
