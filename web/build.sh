@@ -36,9 +36,9 @@ if [ ! -f "$sdl_dir/source.ok" ]; then
 fi
 
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs" --target pjok_assets
+cmake --build --preset release -j "$jobs" --target pjok_assets pjokflyv
 
 emcmake cmake -S web -B build/web-build -DCMAKE_BUILD_TYPE=Release \
   -DPJOK_SDL2_SOURCE="$sdl_dir/source" -DPJOK_ASSETS="$root/build/release/assets" \
-  -DPJOK_PAGE_DIR="$root/build/web" >/dev/null
+  -DPJOK_PAGE_DIR="$root/build/web" -DPJOK_DESKTOP="$root/build/release/pjokflyv" >/dev/null
 cmake --build build/web-build -j "$jobs"
