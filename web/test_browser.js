@@ -140,6 +140,7 @@ const scenarios = {
     const title = await canvas_pixels(page);
     await page.key('Enter', 'Enter', 13, '\r');
     await page.wait_for('Module.appState === 1', 'the game to start');
+    await page.wait_for('Module.SDL2.audioContext.state === "running"', 'the sound to play');
     await sleep(300);
     const playing = await canvas_pixels(page);
     run_desktop(['--sprog', 'en', '--test', '1', '--ud', work]);
@@ -203,7 +204,17 @@ const scenarios = {
     page = await open_page(browser, '', 'ar,en;q=0.5');
     const languages = await page.eval('navigator.languages.join(",")');
     await check_title_band(page, 'ar');
-    console.log('Arabic from ?lang=ar and from a browser preferring ' + languages + ': ' + title.slice(0, 40));
+    // L: the next language, Persian, whose pictures come only now
+    const before = await page.eval('performance.getEntriesByType("resource").filter((e) => /_fa\\.png$/.test(e.name)).length');
+    if (before) fail('the Persian pictures came before they were needed');
+    const frames = await page.eval('Module.frameCount');
+    await page.key('l', 'KeyL', 76, 'l');
+    await page.wait_for('performance.getEntriesByType("resource").filter((e) => /_fa\\.png$/.test(e.name)).length === 2',
+      'the Persian pictures');
+    await page.wait_for('Module.frameCount > ' + (frames + 10), 'frames in Persian');
+    await check_title_band(page, 'fa');
+    console.log('Arabic from ?lang=ar and from a browser preferring ' + languages + ', then Persian with L: ' +
+      title.slice(0, 40));
   },
 
   async measure(browser) {
