@@ -72,6 +72,7 @@ enum KitFlags {
     KIT_COURSES = 256,      // string courses between floors
 };
 
+// one row per city, read by paint_house
 struct HouseKit {
     uint8_t wall, frame, top, ground, balcony, rows;
     uint16_t flags;
@@ -235,6 +236,7 @@ static const HouseKit HOUSE_KITS[CITY_COUNT] = {
      {0x9ec4d8, 0xb8c8d0, 0x8ab8c8, 0xa4b4c8}, 0xeeeef0, 0xc0a070, {0xc0a070, 0xc0a070, 0xc0a070, 0xc0a070}, 0xa0a8b0},
 };
 
+// the house being painted, its colours lit and held within the rules
 struct House {
     const HouseKit *kit;
     double x, w, right, top;
@@ -999,7 +1001,7 @@ static void paint_top(Painter &p, const House &h) {
             fill_outline(cr, h.trim, 1.0);
         }
         rounded_rect(cr, x - 6, top, w + 12, 8, 2);
-        fill_outline(cr, at_least(p.lit(hex(h.kit->roof)), 0.0), 1.6);
+        fill_outline(cr, h.roof, 1.6);
         cairo_rectangle(cr, x - 4, top + 5, w + 8, 2);
         set(cr, h.trim);
         cairo_fill(cr);
