@@ -109,7 +109,8 @@ static const HouseKit HOUSE_KITS[CITY_COUNT] = {
     {WALL_PLASTER, FRAME_ARCH, TOP_CORNICE, GROUND_PLAIN, BALC_IRON, ROWS_EVERY, KIT_SHUTTERS,
      {0xf0d060, 0x5fc0b8, 0xf09ab4, 0x9ad08a}, 0xfbfaf4, 0x2b4a5a, {0x2b4a5a, 0x2b4a5a, 0x2b4a5a, 0x2b4a5a}, 0xa86048},
     // San Francisco: Italianate clapboard with window hoods and bracketed cornices
-    {WALL_CLAPBOARD, FRAME_PEDIMENT, TOP_CORNICE, GROUND_PLAIN, BALC_NONE, 0, KIT_DENTILS | KIT_DOORS | KIT_CORNER_BOARDS,
+    {WALL_CLAPBOARD, FRAME_PEDIMENT, TOP_CORNICE, GROUND_PLAIN, BALC_NONE, 0,
+     KIT_DENTILS | KIT_DOORS | KIT_CORNER_BOARDS,
      {0xb8d8e8, 0xf6cfd4, 0xf3e3a2, 0xc9e4c5}, 0xfbfaf6, 0x6a4a7a, {0x6a4a7a, 0x2f5a6a, 0x8a4a5a, 0x4a6a3a}, 0x6a4a7a},
     // Vancouver: green glass and steel towers
     {WALL_GLASS, FRAME_STEEL, TOP_STEEL, GROUND_PLAIN, BALC_NONE, 0, 0,
@@ -395,7 +396,8 @@ static void paint_wall(Painter &p, const House &h) {
     case WALL_GLASS: {
         // the sky in the glass: light above, deeper below
         cairo_pattern_t *sky = cairo_pattern_create_linear(0, top, 0, 580);
-        Rgb high = mix(mix(wall, hex(0xffffff), 0.3), hex(p.sky->mid), 0.35), low = mix(scale(wall, 0.8), hex(p.sky->low), 0.2);
+        Rgb high = mix(mix(wall, hex(0xffffff), 0.3), hex(p.sky->mid), 0.35);
+        Rgb low = mix(scale(wall, 0.8), hex(p.sky->low), 0.2);
         cairo_pattern_add_color_stop_rgba(sky, 0, high.r, high.g, high.b, 0.9);
         cairo_pattern_add_color_stop_rgba(sky, 1, low.r, low.g, low.b, 0.9);
         cairo_rectangle(cr, x, top, w, 580 - top);
@@ -769,7 +771,8 @@ static void paint_opening(Painter &p, const House &h, double wx, double wy, bool
 }
 
 static bool balcony_at(const House &h, int c, int f) {
-    if (h.kit->balcony == BALC_NONE || f < 1) return false;
+    if (h.kit->balcony == BALC_NONE || f < 1 || f >= h.floors) return false;
+    if (h.kit->flags & KIT_FIRE_ESCAPE) return c < 2;
     switch (h.kit->rows) {
     case ROWS_BANDS: return f == 1 || f == h.floors - 1;
     case ROWS_ALTERNATE: return (c + f + h.index) % 2 == 0;
@@ -859,7 +862,8 @@ static void paint_railing(Painter &p, const House &h, double x0, double x1, int 
     cairo_restore(cr);
     // the slab, with its consoles
     rounded_rect(cr, x0 - 2, slab - 4, x1 - x0 + 4, 5, 1.5);
-    Rgb floor = h.kit->balcony == BALC_WOOD || (h.kit->flags & KIT_FIRE_ESCAPE) ? scale(h.accent, 0.9) : at_least(h.trim, 0.6);
+    bool iron_floor = h.kit->balcony == BALC_WOOD || (h.kit->flags & KIT_FIRE_ESCAPE);
+    Rgb floor = iron_floor ? scale(h.accent, 0.9) : at_least(h.trim, 0.6);
     fill_outline(cr, floor, 1.2);
 }
 
@@ -1153,12 +1157,10 @@ void paint_house(Painter &p, const HouseDef &def, int index, int city) {
         for (int c = 0; c < h.columns; c++) {
             double wx = wx_of(h, c), wy = window_y(f);
             bool shop = f == 0 && shop_floor;
-            bool under_balcony = balcony_at(h, c, f + 1) || ((k.flags & KIT_FIRE_ESCAPE) && f + 1 < h.floors && c < 2);
-            if (!shop && !under_balcony) paint_lintel(cr, h, wx, wy, f);
-            else if (k.frame == FRAME_CARVED) paint_lintel(cr, h, wx, wy, f);
+            if ((!shop && !balcony_at(h, c, f + 1)) || k.frame == FRAME_CARVED) paint_lintel(cr, h, wx, wy, f);
             if ((k.flags & KIT_SHUTTERS) && !(f == 0 && k.ground != GROUND_PLAIN && k.ground != GROUND_RUSTIC))
                 paint_shutters(cr, h, wx, wy);
-            paint_opening(p, h, wx, wy, shop && k.ground == GROUND_SHOPS, balcony_at(h, c, f) || ((k.flags & KIT_FIRE_ESCAPE) && f > 0 && c < 2));
+            paint_opening(p, h, wx, wy, shop && k.ground == GROUND_SHOPS, balcony_at(h, c, f));
         }
     if (k.ground == GROUND_AWNINGS) paint_awnings(p, h);
     if (k.ground == GROUND_VERANDA) paint_veranda(p, h);
