@@ -51,7 +51,7 @@ void read_high_scores_from(FILE *f) {
     // a line longer than the buffer arrives in pieces, and each piece is a row
     for (int k = 0; k < HIGH_SCORE_ROWS; k++) {
         if (!fgets(line, sizeof line, f)) break;
-        HighScoreEntry row;
+        HighScoreEntry row = {};
         if (parse_high_score_line(skip_bom(line, k == 0), &row)) high_scores[k] = row;
     }
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,10 +36,22 @@ static void print_usage(const char *program) {
 }
 
 // false with opt->problem set
-static bool refuse(LaunchOptions *opt, bool usage, const char *fmt, const char *what) {
-    snprintf(opt->problem, sizeof opt->problem, fmt, what);
+__attribute__((format(printf, 3, 4))) static bool refuse(LaunchOptions *opt, bool usage, const char *fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    vsnprintf(opt->problem, sizeof opt->problem, fmt, args);
+    va_end(args);
     opt->show_usage = usage;
     return false;
+}
+
+// --bane: strtol's reading; false (level 1) outside 1..50
+static bool read_level(const char *text, uint32_t *index) {
+    errno = 0;
+    long level = strtol(text, nullptr, 10);
+    bool valid = errno == 0 && level >= 1 && level <= LEVEL_COUNT;
+    *index = valid ? (uint32_t)(level - 1) : 0;
+    return valid;
 }
 
 // a whole number in the int range: strtol's blanks and sign, nothing after
@@ -82,21 +95,17 @@ bool parse_options(int argc, char **argv, LaunchOptions *opt) {
         const char *v = argv[++i];
         long number = 0;
         switch (which) {
-        case 0: {
-            errno = 0;
-            long level = strtol(v, nullptr, 10);
-            // what is no level from 1 to 50 starts at level 1
-            opt->start_level_index = errno == 0 && level >= 1 && level <= 50 ? (uint32_t)(level - 1) : 50u;
+        case 0:
+            read_level(v, &opt->start_level_index);
             opt->start_level_given = 1;
             opt->start_level_text = v;
             break;
-        }
         case 1: break;
         case 2:
             errno = 0;
             number = strtol(v, nullptr, 10);
             if (errno == ERANGE || number < 0 || number > MAX_FIXED_SCALE)
-                return refuse(opt, false, "--skala needs a scale from 0 (automatic) to 20: %s", v);
+                return refuse(opt, false, "--skala needs a scale from 0 (automatic) to %d: %s", MAX_FIXED_SCALE, v);
             opt->fixed_scale = (int)number;
             break;
         case 3:
@@ -105,7 +114,7 @@ bool parse_options(int argc, char **argv, LaunchOptions *opt) {
             break;
         case 4: opt->script_path = v; break;
         case 5:
-            if (!v[0]) return refuse(opt, false, "--ud needs a folder name%s", "");
+            if (!v[0]) return refuse(opt, false, "--ud needs a folder name");
             opt->output_dir = v;
             break;
         case 6: opt->title_image_path = v; break;
@@ -114,7 +123,6 @@ bool parse_options(int argc, char **argv, LaunchOptions *opt) {
         case 9: opt->replay_path = v; break;
         }
     }
-    if (opt->start_level_index >= LEVEL_COUNT) opt->start_level_index = 0;
     return true;
 }
 
@@ -148,12 +156,6 @@ void prepare_save_dir(void) {
     format_path(settings_path, sizeof settings_path, "%s/indstillinger.txt", save_dir);
 }
 
-static bool level_typed_is_valid(const char *text) {
-    errno = 0;
-    long level = strtol(text, nullptr, 10);
-    return errno == 0 && level >= 1 && level <= 50;
-}
-
 int app_main(int argc, char **argv) {
     if (!parse_options(argc, argv, &launch_options)) {
         if (launch_options.show_usage) print_usage(argv[0]);
@@ -162,7 +164,8 @@ int app_main(int argc, char **argv) {
         return 2;
     }
     const LaunchOptions &opt = launch_options;
-    if (opt.start_level_given && !level_typed_is_valid(opt.start_level_text))
+    uint32_t unused;
+    if (opt.start_level_given && !read_level(opt.start_level_text, &unused))
         fprintf(stderr, "Pjokflyv: --bane %s is not a level from 1 to 50; the game starts at level 1\n",
                 opt.start_level_text);
     // a recording is checked whole before any mode runs, so a bad one leaves no output behind
