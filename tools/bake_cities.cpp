@@ -24,14 +24,14 @@
 
 
 static const CityStyle CITY_STYLES[CITY_COUNT] = {
-    {TIME_DAY, CITY_WATER},                                     // Copenhagen
+    {TIME_DAY, CITY_WATER | CITY_COBBLES},                      // Copenhagen
     {TIME_MORNING, CITY_SNOW | CITY_HILLS},                     // Oslo
-    {TIME_DAY, CITY_WATER},                                     // Stockholm
-    {TIME_GOLDEN, 0},                                           // Amsterdam
+    {TIME_DAY, CITY_WATER | CITY_COBBLES},                      // Stockholm
+    {TIME_GOLDEN, CITY_COBBLES},                                // Amsterdam
     {TIME_GOLDEN, 0},                                           // Paris
     {TIME_OVERCAST, 0},                                         // London
-    {TIME_SUNSET, CITY_WATER},                                  // Venice
-    {TIME_DAY, CITY_PALMS | CITY_HILLS},                        // Rio de Janeiro
+    {TIME_SUNSET, CITY_WATER | CITY_COBBLES},                   // Venice
+    {TIME_DAY, CITY_PALMS | CITY_HILLS | CITY_WAVES},           // Rio de Janeiro
     {TIME_MORNING, CITY_HILLS | CITY_WATER},                    // San Francisco
     {TIME_DAY, CITY_MOUNTAINS | CITY_WATER},                    // Vancouver
     {TIME_DUSK, 0},                                             // New York
@@ -41,34 +41,34 @@ static const CityStyle CITY_STYLES[CITY_COUNT] = {
     {TIME_SUNSET, CITY_MOUNTAINS},                              // Tokyo
     {TIME_DAY, 0},                                              // Berlin
     {TIME_GOLDEN, CITY_PALMS},                                  // Cairo
-    {TIME_GOLDEN, CITY_HILLS},                                  // Rome
+    {TIME_GOLDEN, CITY_HILLS | CITY_COBBLES},                   // Rome
     {TIME_DAY, CITY_MOUNTAINS},                                 // Mexico City
     {TIME_NIGHT, CITY_SNOW | CITY_AURORA | CITY_MOUNTAINS},     // Reykjavik
-    {TIME_SUNSET, CITY_PALMS | CITY_MOUNTAINS},                 // Marrakesh
+    {TIME_SUNSET, CITY_PALMS | CITY_MOUNTAINS | CITY_COBBLES},  // Marrakesh
     {TIME_DAY, CITY_PALMS | CITY_WATER},                        // Barcelona
-    {TIME_GOLDEN, CITY_PALMS | CITY_WATER},                     // Havana
+    {TIME_GOLDEN, CITY_PALMS | CITY_WATER | CITY_COBBLES},      // Havana
     {TIME_DUSK, CITY_HILLS},                                    // Seoul
-    {TIME_DAY, CITY_HILLS | CITY_WATER},                        // Lisbon
+    {TIME_DAY, CITY_HILLS | CITY_WATER | CITY_WAVES},           // Lisbon
     {TIME_GOLDEN, CITY_WATER},                                  // Chicago
     {TIME_OVERCAST, CITY_HILLS},                                // Beijing
     {TIME_DAY, CITY_MOUNTAINS},                                 // Cape Town
-    {TIME_SUNSET, CITY_HILLS},                                  // Prague
+    {TIME_SUNSET, CITY_HILLS | CITY_COBBLES},                   // Prague
     {TIME_NIGHT, CITY_PALMS},                                   // Singapore
     {TIME_DAY, CITY_SNOW | CITY_MOUNTAINS | CITY_WATER},        // Nuuk
     {TIME_GOLDEN, CITY_WATER},                                  // Buenos Aires
-    {TIME_DAY, CITY_HILLS},                                     // Vienna
+    {TIME_DAY, CITY_HILLS | CITY_COBBLES},                      // Vienna
     {TIME_DAY, CITY_HILLS},                                     // Athens
     {TIME_GOLDEN, CITY_PALMS | CITY_HILLS},                     // Nairobi
     {TIME_SUNSET, CITY_PALMS | CITY_WATER},                     // Mumbai
-    {TIME_NIGHT, CITY_SNOW | CITY_HILLS},                       // Quebec City
+    {TIME_NIGHT, CITY_SNOW | CITY_HILLS | CITY_COBBLES},        // Quebec City
     {TIME_MORNING, CITY_PALMS},                                 // Hanoi
     {TIME_OVERCAST, CITY_HILLS},                                // Dublin
     {TIME_DAY, CITY_HILLS | CITY_WATER},                        // Auckland
-    {TIME_SUNSET, CITY_WATER},                                  // Istanbul
-    {TIME_DAY, CITY_MOUNTAINS},                                 // Cusco
-    {TIME_DUSK, CITY_HILLS | CITY_WATER},                       // Budapest
+    {TIME_SUNSET, CITY_WATER | CITY_COBBLES},                   // Istanbul
+    {TIME_DAY, CITY_MOUNTAINS | CITY_COBBLES},                  // Cusco
+    {TIME_DUSK, CITY_HILLS | CITY_WATER | CITY_COBBLES},        // Budapest
     {TIME_OVERCAST, CITY_HILLS | CITY_WATER},                   // Torshavn
-    {TIME_DAY, CITY_WATER | CITY_HILLS},                        // Dubrovnik
+    {TIME_DAY, CITY_WATER | CITY_HILLS | CITY_COBBLES},         // Dubrovnik
     {TIME_NIGHT, 0},                                            // New Orleans
     {TIME_MORNING, CITY_MOUNTAINS},                             // Kathmandu
     {TIME_DAY, CITY_SNOW | CITY_WATER},                         // Helsinki
@@ -466,17 +466,34 @@ static void paint_lamp(Painter &p, double cx) {
 
 static void paint_street(Painter &p) {
     cairo_t *cr = p.cr;
-    bool snow = p.style->flags & CITY_SNOW;
+    int f = p.style->flags;
+    bool snow = f & CITY_SNOW;
     cairo_rectangle(cr, 0, 580, 960, 15);
-    set(cr, p.lit(snow ? hex(0xe8eef4) : hex(0xcfc8bb)));
+    set(cr, p.lit(snow ? hex(0xe8eef4) : f & CITY_WAVES ? hex(0xeeeae2) : hex(0xcfc8bb)));
     cairo_fill(cr);
-    for (int x = 0; x < 960; x += 32) {
-        cairo_move_to(cr, x + 0.5, 581);
-        cairo_line_to(cr, x + 0.5, 594);
-    }
-    set(cr, OUTLINE, 0.18);
     cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    if (f & CITY_WAVES) {
+        cairo_move_to(cr, 0, 586);
+        for (int x = 0; x <= 960; x += 4) cairo_line_to(cr, x, 586 + 3.5 * sin(x * M_PI / 24));
+        for (int x = 960; x >= 0; x -= 4) cairo_line_to(cr, x, 590 + 3.5 * sin(x * M_PI / 24));
+        cairo_close_path(cr);
+        set(cr, p.lit(hex(0x2e2c30)));
+        cairo_fill(cr);
+    } else if (f & CITY_COBBLES) {
+        for (int row = 0; row < 2; row++)
+            for (double x = (row & 1) * 4.5 - 4.5; x < 960; x += 9) rounded_rect(cr, x + 0.5, 581.5 + row * 6.8, 8, 5.8, 2.2);
+        set(cr, p.lit(snow ? hex(0xf4f7fa) : hex(0xb8afa0)));
+        cairo_fill_preserve(cr);
+        set(cr, OUTLINE, 0.25);
+        cairo_stroke(cr);
+    } else {
+        for (int x = 0; x < 960; x += 32) {
+            cairo_move_to(cr, x + 0.5, 581);
+            cairo_line_to(cr, x + 0.5, 594);
+        }
+        set(cr, OUTLINE, 0.18);
+        cairo_stroke(cr);
+    }
     cairo_rectangle(cr, 0, 595, 960, 4);
     set(cr, p.lit(hex(0x9b958a)));
     cairo_fill(cr);

@@ -18,6 +18,8 @@ enum CityFlags {
     CITY_MOUNTAINS = 8, // high peaks with snow caps
     CITY_WATER = 16,    // a strip of sea on the horizon
     CITY_AURORA = 32,
+    CITY_COBBLES = 64,  // a cobbled pavement
+    CITY_WAVES = 128,   // a pavement of black and white waves
 };
 
 
