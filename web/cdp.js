@@ -51,7 +51,7 @@ class Browser {
   constructor(binary, args) {
     this.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pjok-chromium-'));
     const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-dev-shm-usage',
       '--user-data-dir=' + this.profile, '--remote-debugging-pipe', '--autoplay-policy=user-gesture-required',
       ...args];
     // the sandbox needs user namespaces, which root (as in CI) does not get
