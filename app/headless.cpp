@@ -231,6 +231,7 @@ int run_test_mode(FILE *script) {
             status = 3;
     }
 
+    destroy_textures();
     if (soft) SDL_DestroyRenderer(soft);
     if (surface) SDL_FreeSurface(surface);
     SDL_Quit();

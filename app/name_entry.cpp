@@ -5,6 +5,7 @@
 #include "app/screens.h"
 #include "game/game.h"
 #include "render/render.h"
+#include "render/text_draw.h"
 #include "text/strings.h"
 
 void draw_name_entry_screen(void) {

@@ -1,6 +1,7 @@
 // The playing screen: the scene with the pause, game-over and finale overlays.
 #include "game/game.h"
 #include "render/render.h"
+#include "render/text_draw.h"
 #include "text/strings.h"
 
 int paused = 0;

@@ -54,6 +54,7 @@ int run_title_export(const char *path) {
         ok = false;
     }
 
+    destroy_textures();
     SDL_DestroyRenderer(soft);
     SDL_FreeSurface(surface);
     SDL_Quit();

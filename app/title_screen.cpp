@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/screens.h"
 #include "render/render.h"
+#include "render/text_draw.h"
 #include "text/language.h"
 #include "text/strings.h"
 

@@ -17,21 +17,12 @@ static void open_software_renderer(void) {
     bench_renderer = SDL_CreateSoftwareRenderer(bench_surface);
 }
 
-static void destroy_fixed_textures(void) {
-    SDL_Texture **all[] = {&sprite_atlas, &glow_atlas, &title_art_texture, &art_texture,
-                           &small_glyph_texture, &large_glyph_texture, &white_texture};
-    for (SDL_Texture **t : all) {
-        if (*t) SDL_DestroyTexture(*t);
-        *t = nullptr;
-    }
-}
-
 static void BM_create_textures(benchmark::State &state) {
     open_software_renderer();
     for (auto _ : state) {
         create_textures(bench_renderer);
         state.PauseTiming();
-        destroy_fixed_textures();
+        destroy_textures();
         state.ResumeTiming();
     }
 }

@@ -3,6 +3,7 @@
 
 #include "game/game.h"
 #include "render/render.h"
+#include "render/text_draw.h"
 #include "text/strings.h"
 
 static const Colour LABEL_COLOUR = colour_rgba(200, 215, 235, 255);

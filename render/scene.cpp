@@ -5,6 +5,7 @@
 
 #include "game/game.h"
 #include "render/render.h"
+#include "render/text_draw.h"
 #include "text/strings.h"
 
 static const SDL_Rect PLAY_AREA = {PLAY_X, PLAY_Y, PLAY_W, PLAY_H};

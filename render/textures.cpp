@@ -2,6 +2,7 @@
 #include "render/textures.h"
 
 #include "assets/assets.h"
+#include "render/text_draw.h"
 
 #include <stb/stb_image.h>
 
@@ -13,7 +14,8 @@ SDL_Texture *art_texture = nullptr;
 SDL_Texture *small_glyph_texture = nullptr;
 SDL_Texture *large_glyph_texture = nullptr;
 SDL_Texture *white_texture = nullptr;
-CityCache city_cache = {{{-1, nullptr, 0}, {-1, nullptr, 0}, {-1, nullptr, 0}}, 0};
+static const CityCache EMPTY_CITY_CACHE = {{{-1, nullptr, 0}, {-1, nullptr, 0}, {-1, nullptr, 0}}, 0};
+CityCache city_cache = EMPTY_CITY_CACHE;
 
 static SDL_Texture *texture_from_pixels(const unsigned char *pixels, int w, int h) {
     SDL_Texture *t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
@@ -149,18 +151,33 @@ SDL_Texture *city_background(int32_t level) {
             if (slots[i].last_use < slots[used].last_use) used = i;
         CityCacheSlot &slot = slots[used];
         if (slot.texture) SDL_DestroyTexture(slot.texture);
-        int w = 0, h = 0, channels;
-        unsigned char *pixels =
-            stbi_load_from_memory(CITY_IMAGE_BYTES[city], *CITY_IMAGE_LENGTHS[city], &w, &h, &channels, 4);
-        if (pixels && (w != CITY_W || h != CITY_H)) {
-            stbi_image_free(pixels);
-            pixels = nullptr;
+        DecodedImage d = {CITY_IMAGE_BYTES[city], *CITY_IMAGE_LENGTHS[city], nullptr, 0, 0, nullptr};
+        decode_image(&d);
+        if (d.pixels && (d.w != CITY_W || d.h != CITY_H)) {
+            stbi_image_free(d.pixels);
+            d.pixels = nullptr;
+            d.failure = "not 960 x 640";
         }
-        slot.texture = texture_from_pixels(pixels, CITY_W, CITY_H);
+        slot.texture = texture_from_decoded(&d);
         slot.city = city;
-        if (pixels) stbi_image_free(pixels);
     }
     city_cache.use_counter++;
     slots[used].last_use = city_cache.use_counter;
     return slots[used].texture;
+}
+
+void destroy_textures(void) {
+    SDL_Texture **all[] = {&sprite_atlas,        &glow_atlas,          &title_art_texture, &art_texture,
+                           &small_glyph_texture, &large_glyph_texture, &white_texture,     &piece_texture,
+                           &logo_texture};
+    for (SDL_Texture **t : all) {
+        if (*t) SDL_DestroyTexture(*t);
+        *t = nullptr;
+    }
+    piece_texture_language = -1;
+    logo_texture_language = -1;
+    for (CityCacheSlot &slot : city_cache.slots)
+        if (slot.texture) SDL_DestroyTexture(slot.texture);
+    city_cache = EMPTY_CITY_CACHE;
+    renderer = nullptr;
 }

@@ -45,11 +45,16 @@ extern CityCache city_cache;
 
 // keeps the renderer every later draw uses and makes the fixed textures
 void create_textures(SDL_Renderer *r);
+// releases every texture (the fixed ones, the city cache, the language's
+// atlas and logo) and forgets the renderer; call it before destroying that
+// renderer. create_textures may follow.
+void destroy_textures(void);
 
 // decodes a PNG or JPEG from memory into a static RGBA texture; null (and one
 // log line with the decoder's reason) when it cannot be decoded
 SDL_Texture *texture_from_image(const unsigned char *bytes, int32_t length);
 
 // the 960 x 640 background of a city; any integer, taken modulo 50, so the
-// title screen's 50 is city 0 and -1 is city 49
+// title screen's 50 is city 0 and -1 is city 49. Null when its picture cannot
+// be decoded (logged once, when it is loaded into the cache).
 SDL_Texture *city_background(int32_t level);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "assets/assets.h"
+#include "render/text_draw.h"
 #include "render/textures.h"
 #include "text/glyphs.h"
 

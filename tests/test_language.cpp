@@ -11,22 +11,17 @@ TEST(Language, FindByCodeOrLocaleName) {
     struct {
         const char *name;
         int index;
-        int russian;
     } cases[] = {
-        {"pt_BR", 12, 0}, {"pt-br", 12, 0},  {"PT_BR.UTF-8", 12, 0}, {"pt", 11, 0},     {"pt_PT", 11, 0},
-        {"pt_", 11, 0},   {"PT", 11, 0},     {"nn_NO", 2, 0},        {"no", 2, 0},      {"fo_FO", 0, 0},
-        {"kl", 0, 0},     {"iw_IL", 20, 0},  {"in_ID", 28, 0},       {"zh_TW", 31, 0},  {"POSIX", -1, 0},
-        {"eng", -1, 0},   {"_en", -1, 0},    {"", -1, 0},            {nullptr, -1, 0},  {"ru_RU.UTF-8", 19, 1},
-        {"en_US.UTF-8", 5, 0}, {"de", 6, 0}, {"sv@latin", 1, 0},     {"fil", -1, 0},
+        {"pt_BR", 12}, {"pt-br", 12},  {"PT_BR.UTF-8", 12}, {"pt", 11},     {"pt_PT", 11},
+        {"pt_", 11},   {"PT", 11},     {"nn_NO", 2},        {"no", 2},      {"fo_FO", 0},
+        {"kl", 0},     {"iw_IL", 20},  {"in_ID", 28},       {"zh_TW", 31},  {"POSIX", -1},
+        {"eng", -1},   {"_en", -1},    {"", -1},            {nullptr, -1},  {"ru_RU.UTF-8", 19},
+        {"en_US.UTF-8", 5}, {"de", 6}, {"sv@latin", 1},     {"fil", -1},
     };
     for (auto &c : cases) {
         choose_language("en");  // clears the flag
-        unsetenv("LANG");
-        unsetenv("LANGUAGE");
         EXPECT_EQ(find_language(c.name), c.index) << (c.name ? c.name : "(null)");
-        if (c.russian) {
-            EXPECT_EQ(russian_locale_detected(), 1) << c.name;
-        }
+        EXPECT_EQ(russian_locale_detected(), 0) << "finding is not choosing: " << (c.name ? c.name : "(null)");
     }
 }
 
@@ -76,6 +71,9 @@ TEST(Language, ChooseWithEnvironment) {
         {nullptr, "xx:fr:de", nullptr, nullptr, nullptr, 8, 0},
         {nullptr, nullptr, "POSIX", nullptr, "de_DE.UTF-8", 6, 0},
         {nullptr, nullptr, nullptr, nullptr, "ru_RU.UTF-8", 19, 1},
+        {nullptr, "xx:ru:de", nullptr, nullptr, nullptr, 19, 1},
+        {nullptr, "de:ru", nullptr, nullptr, "ru_RU.UTF-8", 6, 0},
+        {nullptr, nullptr, nullptr, nullptr, "rus_RU.UTF-8", 5, 0},
         {nullptr, nullptr, nullptr, nullptr, nullptr, 5, 0},
         {"xx", nullptr, nullptr, "nb_NO", nullptr, 2, 0},
     };

@@ -9,6 +9,7 @@
 
 #include "game/game.h"
 #include "render/render.h"
+#include "render/text_draw.h"
 #include "render/textures.h"
 #include "text/glyphs.h"
 #include "text/language.h"

@@ -3,9 +3,11 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "assets/assets.h"
 #include "game/game.h"
+#include "render/text_draw.h"
 #include "render/textures.h"
 
 #include <stb/stb_image.h>
@@ -156,75 +158,78 @@ class TextureTest : public ::testing::Test {
 SDL_Surface *TextureTest::surface;
 SDL_Renderer *TextureTest::soft;
 
-TEST_F(TextureTest, FirstThreeCitiesFillTheSlotsInOrder) {
-    SDL_Texture *a = city_background(4), *b = city_background(9), *c = city_background(30);
-    EXPECT_EQ(0, slot_of(4));
-    EXPECT_EQ(1, slot_of(9));
-    EXPECT_EQ(2, slot_of(30));
-    EXPECT_TRUE(a && b && c && a != b && b != c);
+// The cache's whole behaviour as sequences of requests: empty slots fill
+// lowest first (they tie at age 0), a miss replaces the least recently used
+// slot, a hit keeps its texture and counts as a use, requests are taken
+// modulo 50.
+TEST_F(TextureTest, CityCacheKeepsTheMostRecentlyUsedCities) {
+    struct {
+        const char *what;
+        std::vector<int32_t> requests;
+        int32_t slots[CITY_CACHE_SLOTS];  // the cities held afterwards
+        int32_t last_use[CITY_CACHE_SLOTS];
+    } cases[] = {
+        {"three cities fill the slots in order", {4, 9, 30}, {4, 9, 30}, {1, 2, 3}},
+        {"the least recently used goes", {3, 7, 12, 3, 20}, {3, 20, 12}, {4, 5, 3}},
+        {"hits count as uses", {5, 6, 5, 6, 5, 6}, {5, 6, -1}, {5, 6, 0}},
+        {"taken modulo fifty", {50, -1, 123, 0, -50, 49, 23}, {0, 49, 23}, {5, 6, 7}},
+    };
+    for (auto &c : cases) {
+        SetUp();
+        SDL_Texture *held[CITY_COUNT] = {};
+        for (int32_t r : c.requests) {
+            int32_t city = ((r % CITY_COUNT) + CITY_COUNT) % CITY_COUNT;
+            bool hit = slot_of(city) >= 0;
+            SDL_Texture *t = city_background(r);
+            ASSERT_NE(t, nullptr) << c.what;
+            if (hit) {
+                EXPECT_EQ(t, held[city]) << c.what << ": a hit keeps the texture of " << city;
+            }
+            held[city] = t;
+        }
+        EXPECT_EQ(city_cache.use_counter, (int32_t)c.requests.size()) << c.what;
+        for (int i = 0; i < CITY_CACHE_SLOTS; i++) {
+            EXPECT_EQ(city_cache.slots[i].city, c.slots[i]) << c.what << ", slot " << i;
+            EXPECT_EQ(city_cache.slots[i].last_use, c.last_use[i]) << c.what << ", slot " << i;
+        }
+    }
+
+    SDL_Texture *t = city_background(4);
     int w = 0, h = 0, access = 0;
     uint32_t format = 0;
-    SDL_QueryTexture(a, &format, &access, &w, &h);
+    SDL_QueryTexture(t, &format, &access, &w, &h);
     EXPECT_EQ(CITY_W, w);
     EXPECT_EQ(CITY_H, h);
     EXPECT_EQ((uint32_t)SDL_PIXELFORMAT_ABGR8888, format);
     EXPECT_EQ(SDL_TEXTUREACCESS_STATIC, access);
     SDL_BlendMode mode;
-    SDL_GetTextureBlendMode(a, &mode);
+    SDL_GetTextureBlendMode(t, &mode);
     EXPECT_EQ(SDL_BLENDMODE_BLEND, mode);
 }
 
-TEST_F(TextureTest, LeastRecentlyUsedSlotIsReplaced) {
-    city_background(3);
+// Everything made is let go of, and a new renderer can be given a new set.
+TEST_F(TextureTest, DestroyTexturesLeavesNothingBehind) {
+    create_textures(soft);
     city_background(7);
-    city_background(12);
-    SDL_Texture *three = city_background(3);
-    city_background(20);
-    EXPECT_EQ(0, slot_of(3));
-    EXPECT_EQ(1, slot_of(20)) << "city 20 replaces city 7";
-    EXPECT_EQ(-1, slot_of(7));
-    EXPECT_EQ(2, slot_of(12));
-    EXPECT_EQ(three, city_background(3));
-}
-
-TEST_F(TextureTest, ArgumentIsTakenModuloFifty) {
-    struct {
-        int32_t level, city;
-    } cases[] = {{50, 0}, {-1, 49}, {0, 0}, {49, 49}, {-50, 0}, {-51, 49}, {123, 23}};
-    for (auto c : cases) {
-        SDL_Texture *t = city_background(c.level);
-        EXPECT_NE(slot_of(c.city), -1) << c.level;
-        EXPECT_EQ(t, city_background(c.city)) << c.level << " shares the slot of " << c.city;
+    city_background(8);
+    draw_title_logo(0, 0, 100);
+    ASSERT_NE(logo_texture, nullptr);
+    destroy_textures();
+    for (SDL_Texture *t : {sprite_atlas, glow_atlas, title_art_texture, art_texture, small_glyph_texture,
+                           large_glyph_texture, white_texture, piece_texture, logo_texture})
+        EXPECT_EQ(t, nullptr);
+    EXPECT_EQ(renderer, nullptr);
+    EXPECT_EQ(logo_texture_language, -1);
+    for (const CityCacheSlot &slot : city_cache.slots) {
+        EXPECT_EQ(slot.city, -1);
+        EXPECT_EQ(slot.texture, nullptr);
     }
-    SDL_Texture *zero = city_background(0);
-    EXPECT_EQ(zero, city_background(50));
-    EXPECT_EQ(zero, city_background(-50));
-}
+    EXPECT_EQ(city_cache.use_counter, 0);
 
-TEST_F(TextureTest, HitsKeepTheirTextureAndCountLikeMisses) {
-    SDL_Texture *a = city_background(5);
-    SDL_Texture *b = city_background(6);
-    EXPECT_EQ(2, city_cache.use_counter);
-    for (int i = 0; i < 10; i++) {
-        EXPECT_EQ(a, city_background(5));
-        EXPECT_EQ(b, city_background(6));
-    }
-    EXPECT_EQ(22, city_cache.use_counter);
-    EXPECT_EQ(21, city_cache.slots[0].last_use);
-    EXPECT_EQ(22, city_cache.slots[1].last_use);
-    EXPECT_EQ(-1, city_cache.slots[2].city) << "alternating two cities never needs a third slot";
-}
-
-TEST_F(TextureTest, EqualAgesGoToTheLowerSlot) {
-    city_background(1);
-    city_background(2);
-    city_background(3);
-    city_cache.slots[0].last_use = city_cache.slots[1].last_use = city_cache.slots[2].last_use = 7;
-    city_background(4);
-    EXPECT_EQ(0, slot_of(4));
-    city_cache.slots[1].last_use = city_cache.slots[2].last_use = 2;
-    city_background(5);
-    EXPECT_EQ(1, slot_of(5));
+    create_textures(soft);
+    EXPECT_NE(sprite_atlas, nullptr);
+    EXPECT_NE(city_background(7), nullptr);
+    destroy_textures();
 }
 
 std::string last_log;

@@ -1,8 +1,6 @@
-// Glyph text: UTF-8 decoding, lookup, measuring, drawing, and the ring of
+// Glyph text: UTF-8 decoding, lookup, measuring, and the ring of
 // buffers that numbers and string references are formatted into.
 #include "text/glyphs.h"
-
-#include "render/textures.h"
 
 #include <cstdio>
 
@@ -52,38 +50,6 @@ int32_t measure_glyph_text(const char *text, int large) {
     const char *p = text;
     while (int32_t c = decode_utf8_char(&p)) total += widths[glyph_index(c)] - GLYPH_ADVANCE_OVERLAP;
     return total;
-}
-
-int32_t draw_glyph_text(const char *text, int large, int32_t align, uint32_t colour, float x, float y,
-                        float scale) {
-    const int16_t *cell_x = large ? LARGE_GLYPH_X : SMALL_GLYPH_X;
-    const int16_t *cell_y = large ? LARGE_GLYPH_Y : SMALL_GLYPH_Y;
-    const int16_t *widths = large ? LARGE_GLYPH_W : SMALL_GLYPH_W;
-    SDL_Texture *texture = large ? large_glyph_texture : small_glyph_texture;
-    int cell_h = large ? LARGE_GLYPH_HEIGHT : SMALL_GLYPH_HEIGHT;
-
-    float total = (float)measure_glyph_text(text, large) * scale;
-    if (align == ALIGN_RIGHT)
-        x -= total;
-    else if (align == ALIGN_CENTRE)
-        x -= 0.5f * total;
-    SDL_SetTextureColorMod(texture, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-    SDL_SetTextureAlphaMod(texture, (colour >> 24) & 0xFF);
-    const char *p = text;
-    while (int32_t c = decode_utf8_char(&p)) {
-        int32_t i = glyph_index(c);
-        int w = widths[i];
-        SDL_Rect src = {cell_x[i], cell_y[i], 2 * w, 2 * cell_h};
-        SDL_FRect dst = {x, y, (float)w * scale, (float)cell_h * scale};
-        SDL_RenderCopyF(renderer, texture, &src, &dst);
-        x += (float)(w - GLYPH_ADVANCE_OVERLAP) * scale;
-    }
-    return (int32_t)total;
-}
-
-int32_t draw_glyph_text_at(const char *text, int32_t x, int32_t y, int large, int32_t align,
-                           uint32_t colour) {
-    return draw_glyph_text(text, large, align, colour, (float)x, (float)y, 1.0f);
 }
 
 static char *next_format_slot(void) {

@@ -1,7 +1,7 @@
 // glyphs.h -- glyph font text and the formatting ring.
 //
-// Free text (names, scores, numbers) is drawn glyph by glyph from two
-// pre-rendered atlases, small (cells 28 logical px high) and large (47).
+// Free text (names, scores, numbers) is drawn glyph by glyph
+// (render/text_draw.h) from two pre-rendered atlases, small (cells 28 logical px high) and large (47).
 // Texts are UTF-8 and drawn left to right; code points outside the font and
 // malformed bytes draw as '?'. A glyph of width W advances the pen by W - 5
 // (cells overlap by 5 px), so a text measures 5 + sum of (W - 5).
@@ -45,12 +45,6 @@ int32_t decode_utf8_char(const char **pos);
 int32_t glyph_index(int32_t code_point);
 // width in logical px at scale 1; the empty text measures 5
 int32_t measure_glyph_text(const char *text, int large);
-// colour: red in the low byte, alpha in the high byte; x, y the top-left of
-// the first cell for ALIGN_LEFT. Returns the scaled width, truncated.
-int32_t draw_glyph_text(const char *text, int large, int32_t align, uint32_t colour,
-                        float x, float y, float scale);
-int32_t draw_glyph_text_at(const char *text, int32_t x, int32_t y, int large, int32_t align,
-                           uint32_t colour);
 
 const char *format_number(int32_t value);
 // 0x01 then the string id in decimal; drawn by the string drawing as that string

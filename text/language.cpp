@@ -28,14 +28,26 @@ const char *language_title(void) { return language_string(STR_TITLE); }
 
 int russian_locale_detected(void) { return russian_flag; }
 
-int find_language(const char *name) {
-    if (!name || !name[0]) return -1;
-    char buf[8] = {0};
+// the language part of a code or locale name, lower case, at most 3 letters
+static void language_part(const char *name, char buf[8]) {
+    memset(buf, 0, 8);
     for (int i = 0; i < 3; i++) {
         char c = name[i];
         if (c == 0 || c == '-' || c == '.' || c == '@' || c == '_') break;
         buf[i] = (char)(c | 0x20);
     }
+}
+
+static bool is_russian(const char *name) {
+    char buf[8];
+    language_part(name, buf);
+    return strcmp(buf, "ru") == 0;
+}
+
+int find_language(const char *name) {
+    if (!name || !name[0]) return -1;
+    char buf[8];
+    language_part(name, buf);
     if (strcmp(buf, "pt") == 0 && (name[2] == '_' || name[2] == '-') && (name[3] == 'B' || name[3] == 'b') &&
         (name[4] == 'R' || name[4] == 'r'))
         strcpy(buf, "pt_BR");
@@ -44,10 +56,9 @@ int find_language(const char *name) {
             strcpy(buf, "nb");
         else if (strcmp(buf, "kl") == 0 || strcmp(buf, "fo") == 0)
             strcpy(buf, "da");
-        else if (strcmp(buf, "ru") == 0) {
+        else if (strcmp(buf, "ru") == 0)
             strcpy(buf, "uk");
-            russian_flag = 1;
-        } else if (strcmp(buf, "iw") == 0)
+        else if (strcmp(buf, "iw") == 0)
             strcpy(buf, "he");
         else if (strcmp(buf, "in") == 0)
             strcpy(buf, "id");
@@ -75,7 +86,10 @@ void choose_language(const char *requested) {
 
     if (list && list[0].language) {
         int found = -1;
-        for (SDL_Locale *l = list; l->language && found < 0; l++) found = find_language(l->language);
+        for (SDL_Locale *l = list; l->language && found < 0; l++) {
+            found = find_language(l->language);
+            russian_flag = found >= 0 && is_russian(l->language);
+        }
         SDL_free(list);
         if (found >= 0) current_language = found;
         return;
@@ -92,6 +106,7 @@ void choose_language(const char *requested) {
         for (char *piece = strtok_r(buf, ":", &save); piece; piece = strtok_r(nullptr, ":", &save)) {
             int found = find_language(piece);
             if (found >= 0) {
+                russian_flag = is_russian(piece);
                 current_language = found;
                 return;
             }

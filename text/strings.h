@@ -1,27 +1,16 @@
-// strings.h -- drawing the localized strings of the current language.
+// strings.h -- laying out the localized strings of the current language.
 //
-// A string is a StringId (0..81, named STR_* in text/language_ids.h) drawn
-// from the language's atlas of pre-rendered pieces; ids STR_CITY_FIRST..
-// STR_CITY_LAST are the city names of levels 0..49. Its placeholders
-// {1}..{4} take the texts of args in order: UTF-8 texts from format_number,
-// or from format_string_ref for another string id (text/glyphs.h). A
-// placeholder without a text, or with a null one, is drawn empty.
-//
-// x, y: the anchor given by align (text/glyphs.h TextAlign) and the top of
-// the line; large picks the large size. colour: red in the low byte, alpha in
-// the high byte. A string wider than max_width (0 or less: no limit) is
-// shrunk uniformly about its anchor and moved down by half the height it
-// lost. Both return the drawn width, truncated; an id above 81 draws nothing
-// and returns 0. In a right-to-left language the first piece of a string is
-// its rightmost.
-//
-// The atlas and the logo of the current language become textures on first
-// use; a language change is noticed by the next draw.
+// A string is a StringId (0..81, named STR_* in text/language_ids.h) made of
+// the language's pre-rendered pieces; ids STR_CITY_FIRST..STR_CITY_LAST are
+// the city names of levels 0..49. Its placeholders {1}..{4} take argument
+// texts in order: UTF-8 texts from format_number, or from format_string_ref
+// for another string id (text/glyphs.h). In a right-to-left language the
+// first piece of a string is its rightmost. Drawing them is
+// render/text_draw.h's work; this is the layout both the drawing and the
+// tests read.
 #pragma once
 
-#include <SDL2/SDL.h>
 #include <cstdint>
-#include <initializer_list>
 
 #include "text/glyphs.h"
 #include "text/language.h"
@@ -52,30 +41,12 @@ struct LayoutItem {
     float width;       // advance in logical px at scale 1
 };
 
-// the texts of a string's placeholders {1}, {2}, ...; beyond MAX_STRING_ARGS they are not read
-typedef std::initializer_list<const char *> StringArgs;
-
-// draw_string_fit with max_width DEFAULT_TEXT_WIDTH
-int draw_string(StringId id, int x, int y, int large, int32_t align, uint32_t colour, StringArgs args = {});
-int draw_string_fit(StringId id, int x, int y, int large, int32_t align, uint32_t colour, int max_width,
-                    StringArgs args = {});
-
 // the items of a string in run order, their total width and the scale of
 // its pieces (UPSCALE_FACTOR for a large draw of a normal piece); returns the
 // item count. Missing or null arguments lay out as empty text.
 int layout_string(StringId id, int large, const char *const *args, int arg_count, LayoutItem *items,
                   float *total_width, float *piece_scale);
-// draws a string laid out at (x, y), every size multiplied by scale
-void render_layout(StringId id, int large, uint32_t colour, const char *const *args, int arg_count,
-                   float x, float y, float scale);
-
-// the logo of the current language at (x, y), height px high; returns its
-// width at that height. With x below -999 it only measures.
-int draw_title_logo(int x, int y, int height);
-
-// the current language's textures and the language they were made for (-1: none yet)
-extern SDL_Texture *piece_texture;
-extern int32_t piece_texture_language;
-extern SDL_Texture *logo_texture;
-extern int32_t logo_texture_language;
-extern int32_t logo_texture_w, logo_texture_h;
+// how many argument texts a draw of the string reads: its highest
+// placeholder in the current language or in the source language, whichever
+// is more, at most MAX_STRING_ARGS; 0 for an id above 81
+int string_arg_count(StringId id, int large);

@@ -8,6 +8,7 @@
 //                comment of its SVG, the landmarks and landscape drawn
 //   glyphs.png   every glyph of both sizes, and sample lines
 #include "render/render.h"
+#include "render/text_draw.h"
 #include "text/glyphs.h"
 #include "text/language.h"
 

@@ -8,6 +8,7 @@
 // string that has a large size; placeholders are filled with sample numbers
 // and {1} of string 7 with the language's own name. Right-to-left languages
 // are right-aligned in their columns.
+#include "render/text_draw.h"
 #include "render/textures.h"
 #include "text/glyphs.h"
 #include "text/language.h"

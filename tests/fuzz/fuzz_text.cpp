@@ -1,6 +1,7 @@
 // UTF-8 decoding, glyph measuring and the layout and drawing of localized
 // strings with arbitrary argument texts, in every language. Nothing is
 // drawn: without a renderer the SDL calls refuse at once, the layout runs.
+#include "render/text_draw.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "text/glyphs.h"
 #include "text/strings.h"

@@ -1,0 +1,134 @@
+// Drawing text: glyph text from the two glyph atlases, and the localized
+// strings from the current language's piece atlas (laid out by text/strings.h).
+#include "render/text_draw.h"
+
+#include "render/textures.h"
+
+SDL_Texture *piece_texture = nullptr;
+int32_t piece_texture_language = -1;
+SDL_Texture *logo_texture = nullptr;
+int32_t logo_texture_language = -1;
+int32_t logo_texture_w = 0, logo_texture_h = 0;
+
+int32_t draw_glyph_text(const char *text, int large, int32_t align, uint32_t colour, float x, float y,
+                        float scale) {
+    const int16_t *cell_x = large ? LARGE_GLYPH_X : SMALL_GLYPH_X;
+    const int16_t *cell_y = large ? LARGE_GLYPH_Y : SMALL_GLYPH_Y;
+    const int16_t *widths = large ? LARGE_GLYPH_W : SMALL_GLYPH_W;
+    SDL_Texture *texture = large ? large_glyph_texture : small_glyph_texture;
+    int cell_h = large ? LARGE_GLYPH_HEIGHT : SMALL_GLYPH_HEIGHT;
+
+    float total = (float)measure_glyph_text(text, large) * scale;
+    if (align == ALIGN_RIGHT)
+        x -= total;
+    else if (align == ALIGN_CENTRE)
+        x -= 0.5f * total;
+    SDL_SetTextureColorMod(texture, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    SDL_SetTextureAlphaMod(texture, (colour >> 24) & 0xFF);
+    const char *p = text;
+    while (int32_t c = decode_utf8_char(&p)) {
+        int32_t i = glyph_index(c);
+        int w = widths[i];
+        SDL_Rect src = {cell_x[i], cell_y[i], 2 * w, 2 * cell_h};
+        SDL_FRect dst = {x, y, (float)w * scale, (float)cell_h * scale};
+        SDL_RenderCopyF(renderer, texture, &src, &dst);
+        x += (float)(w - GLYPH_ADVANCE_OVERLAP) * scale;
+    }
+    return (int32_t)total;
+}
+
+int32_t draw_glyph_text_at(const char *text, int32_t x, int32_t y, int large, int32_t align,
+                           uint32_t colour) {
+    return draw_glyph_text(text, large, align, colour, (float)x, (float)y, 1.0f);
+}
+
+void render_layout(StringId id, int large, uint32_t colour, const char *const *args, int arg_count, float x,
+                   float y, float scale) {
+    LayoutItem items[MAX_LAYOUT_ITEMS];
+    float total, p;
+    int n = layout_string(id, large, args, arg_count, items, &total, &p);
+    if (n == 0) return;
+    const LanguageRecord &l = language_table[current_language];
+    float s = scale;
+    float half = p * s * 0.5f;
+    float baseline = y + (float)(large ? LARGE_BASELINE : NORMAL_BASELINE) * s;
+    bool rtl = l.right_to_left != 0;
+    float cursor = rtl ? x + total * s : x;
+    for (int i = 0; i < n; i++) {
+        const LayoutItem &item = items[i];
+        float w = item.width * s;
+        float left = rtl ? cursor - w : cursor;
+        if (item.piece >= 0) {
+            const PieceRect &r = l.piece_rects[item.piece];
+            if (piece_texture) {
+                SDL_Rect src = {r.x, r.y, r.w, r.h};
+                SDL_FRect dst = {left - (float)PIECE_MARGIN * half, baseline - (float)r.ascent * half,
+                                 (float)r.w * half, (float)r.h * half};
+                SDL_SetTextureColorMod(piece_texture, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+                SDL_SetTextureAlphaMod(piece_texture, (colour >> 24) & 0xFF);
+                SDL_RenderCopyF(renderer, piece_texture, &src, &dst);
+            }
+        } else if (item.nested >= 0) {
+            render_layout((StringId)item.nested, large, colour, nullptr, 0, left, y, s);
+        } else {
+            draw_glyph_text(item.text, large, ALIGN_LEFT, colour, left - (large ? 4.0f : 3.0f) * s, y, s);
+        }
+        cursor = rtl ? cursor - w : cursor + w;
+    }
+}
+
+static void make_piece_texture(void) {
+    if (piece_texture && piece_texture_language == current_language) return;
+    if (!renderer) return;  // nothing to draw with yet
+    if (piece_texture) SDL_DestroyTexture(piece_texture);
+    const LanguageRecord &l = language_table[current_language];
+    piece_texture = texture_from_image(l.piece_atlas, l.piece_atlas_size);
+    piece_texture_language = current_language;
+}
+
+int draw_string_fit(StringId id, int x, int y, int large, int32_t align, uint32_t colour, int max_width,
+                    StringArgs given) {
+    if (id >= STRING_COUNT) return 0;
+    make_piece_texture();
+
+    int count = string_arg_count(id, large);
+    const char *args[MAX_STRING_ARGS] = {nullptr, nullptr, nullptr, nullptr};
+    int i = 0;
+    for (const char *text : given)
+        if (i < MAX_STRING_ARGS) args[i++] = text;
+
+    LayoutItem items[MAX_LAYOUT_ITEMS];
+    float total, p;
+    layout_string(id, large, args, count, items, &total, &p);
+    float s = 1.0f;
+    if (max_width > 0 && total > (float)max_width) s = (float)max_width / total;
+    float fx = (float)x;
+    if (align == ALIGN_RIGHT)
+        fx = (float)x - total * s;
+    else if (align == ALIGN_CENTRE)
+        fx = (float)x - 0.5f * total * s;
+    float fy = (float)y + (1.0f - s) * (float)(large ? LARGE_LINE_HEIGHT : NORMAL_LINE_HEIGHT) * 0.5f;
+    render_layout(id, large, colour, args, count, fx, fy, s);
+    return (int)(total * s);
+}
+
+int draw_string(StringId id, int x, int y, int large, int32_t align, uint32_t colour, StringArgs args) {
+    return draw_string_fit(id, x, y, large, align, colour, DEFAULT_TEXT_WIDTH, args);
+}
+
+int draw_title_logo(int x, int y, int height) {
+    if (logo_texture_language != current_language && renderer) {
+        if (logo_texture) SDL_DestroyTexture(logo_texture);
+        const LanguageRecord &l = language_table[current_language];
+        logo_texture = texture_from_image(l.logo_image, l.logo_image_size);
+        logo_texture_language = current_language;
+        // a failed decode keeps the last known size
+        if (logo_texture) SDL_QueryTexture(logo_texture, nullptr, nullptr, &logo_texture_w, &logo_texture_h);
+    }
+    int width = logo_texture_h ? height * logo_texture_w / logo_texture_h : 0;
+    if (x >= -999 && logo_texture) {
+        SDL_Rect dst = {x, y, width, height};
+        SDL_RenderCopy(renderer, logo_texture, nullptr, &dst);
+    }
+    return width;
+}
