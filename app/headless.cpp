@@ -12,6 +12,7 @@
 #include "app/app.h"
 #include "app/file_write.h"
 #include "app/replay.h"
+#include "app/screens.h"
 #include "audio/audio.h"
 #include "bot/bot.h"
 #include "game/game.h"

@@ -4,8 +4,12 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "app/main_loop.h"
+#include "app/name_entry.h"
 #include "app/replay.h"
+#include "app/save_write.h"
 #include "app/screens.h"
+#include "app/window_title.h"
 #include "audio/audio.h"
 #include "game/game.h"
 #include "render/render.h"

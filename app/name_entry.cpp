@@ -2,6 +2,8 @@
 // the name being typed, with a blinking cursor.
 #include <cstdio>
 
+#include "app/main_loop.h"
+#include "app/name_entry.h"
 #include "app/screens.h"
 #include "game/game.h"
 #include "render/render.h"

@@ -1,4 +1,5 @@
 // The playing screen: the scene with the pause, game-over and finale overlays.
+#include "app/screens.h"
 #include "game/game.h"
 #include "render/render.h"
 #include "render/text_draw.h"

@@ -6,7 +6,9 @@
 
 #include "app/app.h"
 #include "app/file_write.h"
-#include "app/screens.h"
+#include "app/main_loop.h"
+#include "app/name_entry.h"
+#include "app/save_write.h"
 #include "audio/audio.h"
 #include "game/game.h"
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "app/main_loop.h"
 #include "app/screens.h"
 #include "game/game.h"
 #include "render/render.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "app/main_loop.h"
 #include "app/screens.h"
 #include "render/render.h"
 #include "render/text_draw.h"

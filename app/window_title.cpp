@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/screens.h"
+#include "app/window_title.h"
 #include "text/language.h"
 
 char title_text[TITLE_TEXT_BYTES];

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "app/screens.h"
 #include "game/game.h"
 #include "render/render.h"
 

@@ -64,7 +64,3 @@ void draw_hud(void);
 // the title screen's helicopter, driven by title_ticks
 void draw_title_flyby(void);
 
-// pause switch of the playing screen (0 or 1)
-extern int paused;
-// one frame of a running game with its overlays: pause, game over, finale
-void draw_playing_frame(void);

@@ -10,7 +10,10 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/main_loop.h"
+#include "app/name_entry.h"
 #include "app/screens.h"
+#include "app/window_title.h"
 #include "game/game.h"
 #include "render/render.h"
 #include "text/language.h"

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/screens.h"
 #include "game/game.h"
 #include "render/render.h"
 

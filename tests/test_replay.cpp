@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/main_loop.h"
 #include "app/replay.h"
 #include "app/screens.h"
 #include "game/game.h"

@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/screens.h"
+#include "app/main_loop.h"
+#include "app/name_entry.h"
+#include "app/save_write.h"
 #include "game/game.h"
 #include "tests/tmpfs_mount.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/screens.h"
+#include "app/window_title.h"
 #include "text/language.h"
 
 namespace {

@@ -2,7 +2,9 @@
 // table read is written and read back unchanged, and so is every name the
 // name entry can take in, typed as text pieces with backspaces between.
 #include "app/app.h"
-#include "app/screens.h"
+#include "app/main_loop.h"
+#include "app/name_entry.h"
+#include "app/save_write.h"
 #include "tests/fuzz/fuzz_support.h"
 
 static void check_round_trip(void) {
