@@ -1,6 +1,7 @@
 // The simulation stage by stage, on small hand-made situations.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "game/game.h"
@@ -128,29 +129,38 @@ TEST_F(Sim, UpAndDownTogetherSinkSlowly) {
     EXPECT_EQ(game.heli_vy, (2.8f - 2.6f) * 0.08f);
 }
 
+// Coming down onto the ground ever faster (or ever faster sideways), the
+// touchdowns land up to one speed and crash from the next on, and the
+// crashes are the touchdowns faster than 2.4 down or 2.8 sideways.
 TEST_F(Sim, TouchdownSpeedsDecideBetweenLandingAndCrash) {
-    // speeds given as they stand after this step's smoothing towards a zero target
-    struct {
-        float vx, vy;
-        bool crash;
-    } cases[] = {{2.8f, 2.4f, false}, {0.0f, 2.41f, true}, {2.81f, 1.0f, true}, {-2.8f, 1.0f, false}};
-    for (auto &c : cases) {
-        start_game(0);
-        clear_fires();
-        flying();
-        game.heli_landed = 0;
-        game.heli_x = 120.0f;
-        game.heli_y = 550.5f;
-        game.heli_vx = c.vx / 0.94f;
-        game.heli_vy = c.vy / 0.92f;
-        // wind is 0 on level 1, so the smoothing is exactly v - v * 0.06
-        StepInput in = held(0);
-        float vx = game.heli_vx + (0.0f - game.heli_vx) * 0.06f;
-        float vy = game.heli_vy + (0.0f - game.heli_vy) * 0.08f;
-        update_flight(&in);
-        bool expect_crash = vy > 2.4f || std::abs(vx) > 2.8f;
-        ASSERT_EQ(expect_crash, c.crash) << "case arithmetic " << vx << " " << vy;
-        EXPECT_EQ(game.phase, c.crash ? PHASE_LIFE_LOST : PHASE_FLYING) << c.vx << " " << c.vy;
+    for (int sideways = 0; sideways < 2; sideways++) {
+        int first_crash = -1;
+        float crash_speed = 0.0f;
+        for (int k = 0; k <= 400; k++) {
+            start_game(0);
+            clear_fires();
+            flying();
+            game.heli_landed = 0;
+            game.heli_x = 120.0f;  // open ground
+            game.heli_y = 550.5f;
+            float speed = (sideways ? 2.7f : 2.5f) + 0.001f * (float)k;
+            game.heli_vx = sideways ? speed : 0.0f;
+            game.heli_vy = sideways ? 1.0f : speed;
+            StepInput in = held(0);
+            update_flight(&in);
+            bool crashed = game.phase == PHASE_LIFE_LOST;
+            if (!crashed) {
+                ASSERT_EQ(game.heli_landed, 1) << k;
+                EXPECT_EQ(first_crash, -1) << "a slower touchdown than one that crashed lands: " << speed;
+            } else if (first_crash < 0) {
+                first_crash = k;
+                crash_speed = sideways ? fabsf(game.heli_vx) : game.heli_vy;  // the touchdown's speed stays
+            }
+        }
+        ASSERT_GT(first_crash, 0) << sideways;
+        const float limit = sideways ? 2.8f : 2.4f;
+        EXPECT_GT(crash_speed, limit);
+        EXPECT_LT(crash_speed, limit + 0.002f) << "the edge lies at " << limit;
     }
 }
 
@@ -219,21 +229,34 @@ TEST_F(Sim, EmptyTankFallsAndNeverBurnsMore) {
     EXPECT_EQ(game.phase, PHASE_LIFE_LOST) << "the ground always crashes a falling helicopter";
 }
 
-TEST_F(Sim, FuelBurnsByTheBook) {
-    clear_fires();
-    flying();
-    game.heli_x = 300.0f;  // off the pad, which would refuel
-    game.fuel = 50.0f;
-    float before = game.fuel;
-    step(0);
-    EXPECT_EQ(game.fuel, before - 0.004f);
-    game.heli_landed = 0;
-    game.heli_y = 300.0f;
-    game.heli_vx = 0.0f;
-    game.heli_vy = 0.0f;
-    before = game.fuel;
-    step(0);
-    EXPECT_EQ(game.fuel, before - (0.011f + (0.0f + 0.0f) * 0.004f / 3.0f));
+// Standing (off the pad) costs 4 units of fuel in 1000 steps, hovering 11,
+// and moving costs more the faster it goes; a full tank hovers about 9000 steps.
+TEST_F(Sim, FuelLastsLongestOnTheGroundAndShortestAtSpeed) {
+    auto burn = [&](bool airborne, float vx, float vy) {
+        start_game(0);
+        clear_fires();
+        flying();
+        game.heli_x = 300.0f;  // off the pad, which would refuel
+        game.heli_landed = airborne ? 0 : 1;
+        game.heli_y = airborne ? 300.0f : game.heli_y;
+        game.fuel = 50.0f;
+        for (int i = 0; i < 1000; i++) {
+            game.heli_x = 300.0f;
+            game.heli_y = airborne ? 300.0f : game.heli_y;
+            game.heli_vx = vx;
+            game.heli_vy = vy;
+            StepInput in = held(0);
+            update_flight(&in);
+        }
+        return 50.0f - game.fuel;
+    };
+    const float standing = burn(false, 0.0f, 0.0f), hovering = burn(true, 0.0f, 0.0f);
+    EXPECT_NEAR(standing, 4.0f, 0.01f);
+    EXPECT_NEAR(hovering, 11.0f, 0.01f);
+    EXPECT_NEAR(100.0f / (hovering / 1000.0f), 9091.0f, 10.0f);
+    EXPECT_GT(burn(true, 1.0f, 0.0f), hovering);
+    EXPECT_GT(burn(true, 3.0f, 0.0f), burn(true, 1.0f, 0.0f));
+    EXPECT_GT(burn(true, 0.0f, -2.0f), hovering) << "climbing costs as moving does";
 }
 
 TEST_F(Sim, NoFireMeansNoSpreadDraws) {
@@ -267,20 +290,32 @@ TEST_F(Sim, TopFloorSourceWithSixFailedTriesUsesSevenDraws) {
     EXPECT_EQ(burning, 1);
 }
 
+// A fire spreads only once it has grown past 0.6: from 0.1 that takes 334
+// steps of growth, and until then no other window catches, however often
+// the spread comes round.
 TEST_F(Sim, FreshFireIsNoSourceUntilGrown) {
     clear_fires();
     game.fires[0][0][0] = FireCell{FIRE_BURNING, 0.1f};
-    for (int i = 0; i < 333; i++) {
-        game.spread_steps = 5;
+    auto burning = [] {
+        int n = 0;
+        for (auto &h : game.fires)
+            for (auto &c : h)
+                for (auto &cell : c) n += cell.state == FIRE_BURNING;
+        return n;
+    };
+    int spread_at = -1;
+    for (int i = 0; i < 400 && spread_at < 0; i++) {
+        game.spread_steps = 1;
         update_fires();
+        if (burning() > 1) spread_at = i;
+        if (spread_at < 0) {
+            ASSERT_LE(game.fires[0][0][0].intensity, 0.6f + 0.0015f) << "grown yet not spread";
+        }
     }
-    EXPECT_LE(game.fires[0][0][0].intensity, 0.6f + 0.0015f);
-    game.spread_steps = 1;
-    uint32_t before = rng_state;
-    update_fires();
-    // intensity passed 0.6 only now or not yet: either no spread draws, or a source was found
-    int draws = count_draws(before, rng_state);
-    EXPECT_GE(draws, 1);
+    ASSERT_GE(spread_at, 0) << "the grown fire never spread";
+    EXPECT_GT(game.fires[0][0][0].intensity, 0.6f);
+    EXPECT_GE(spread_at, 333);
+    EXPECT_LE(spread_at, 340) << "a grown fire with free neighbours spreads within a few tries";
 }
 
 TEST_F(Sim, HeatFromFlamesAndEmbers) {
