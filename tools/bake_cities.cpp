@@ -40,7 +40,7 @@ static const CityStyle CITY_STYLES[CITY_COUNT] = {
     {TIME_NIGHT, CITY_HILLS},                                   // Hong Kong
     {TIME_SUNSET, CITY_MOUNTAINS},                              // Tokyo
     {TIME_DAY, 0},                                              // Berlin
-    {TIME_GOLDEN, CITY_PALMS},                                  // Cairo
+    {TIME_GOLDEN, CITY_PALMS | CITY_SAND},                      // Cairo
     {TIME_GOLDEN, CITY_HILLS | CITY_COBBLES},                   // Rome
     {TIME_DAY, CITY_MOUNTAINS},                                 // Mexico City
     {TIME_NIGHT, CITY_SNOW | CITY_AURORA | CITY_MOUNTAINS},     // Reykjavik
@@ -73,7 +73,7 @@ static const CityStyle CITY_STYLES[CITY_COUNT] = {
     {TIME_MORNING, CITY_MOUNTAINS},                             // Kathmandu
     {TIME_DAY, CITY_SNOW | CITY_WATER},                         // Helsinki
     {TIME_DUSK, CITY_WATER},                                    // Toronto
-    {TIME_SUNSET, CITY_PALMS},                                  // Dubai
+    {TIME_SUNSET, CITY_PALMS | CITY_SAND},                      // Dubai
 };
 
 static const char *const CITY_NAMES[CITY_COUNT] = {
@@ -469,7 +469,8 @@ static void paint_street(Painter &p) {
     int f = p.style->flags;
     bool snow = f & CITY_SNOW;
     cairo_rectangle(cr, 0, 580, 960, 15);
-    set(cr, p.lit(snow ? hex(0xe8eef4) : f & CITY_WAVES ? hex(0xeeeae2) : hex(0xcfc8bb)));
+    uint32_t paving = snow ? 0xe8eef4 : f & CITY_WAVES ? 0xeeeae2 : f & CITY_SAND ? 0xe2cc9e : 0xcfc8bb;
+    set(cr, p.lit(hex(paving)));
     cairo_fill(cr);
     cairo_set_line_width(cr, 1);
     if (f & CITY_WAVES) {

@@ -20,6 +20,7 @@ enum CityFlags {
     CITY_AURORA = 32,
     CITY_COBBLES = 64,  // a cobbled pavement
     CITY_WAVES = 128,   // a pavement of black and white waves
+    CITY_SAND = 256,    // sand-coloured paving of a desert town
 };
 
 
