@@ -1,4 +1,4 @@
-// synth.cpp -- oscillators, the note reader, the mixer and the audio device.
+// synth.cpp -- oscillators, the note reader, the mixer, its controls and the audio device.
 #include "audio/audio.h"
 #include "audio/synth.h"
 
@@ -6,17 +6,18 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 enum { SYNTH_MIX_BLOCK = 256 };
 static const float SYNTH_RATE = (float)AUDIO_RATE;
 
-uint32_t audio_device = 0;
-int current_track = -1;
-double samples_per_unit = 0.0;
-float music_volume = 0.8f;
-float effect_volume = 1.0f;
-MusicVoice music_voices[SYNTH_MUSIC_VOICES];
-EffectSlot effect_slots[SYNTH_EFFECT_SLOTS];
+static uint32_t audio_device = 0;  // SDL_AudioDeviceID, 0 when none is open
+static const MixerState SILENT_MIXER = {-1, 0.0, 0.8f, 1.0f, {}, {}};
+static MixerState mixer = SILENT_MIXER;
+
+void reset_mixer(void) { mixer = SILENT_MIXER; }
+
+const MixerState *mixer_state(void) { return &mixer; }
 
 // The vibrato of a note depends only on its depth and the sample number in
 // the note, so the mixer keeps the factor for the music's depth in a table,
@@ -218,7 +219,7 @@ void read_next_note(MusicVoice *voice, const VoiceDef *def)
                 length = length * 10 + (token[k] - '0');
             break;
         }
-        double samples = length * samples_per_unit;
+        double samples = length * mixer.samples_per_unit;
         voice->countdown = samples < 2147483647.0 ? (int)samples : 2147483647;
         osc->duration = voice->countdown;
         osc->elapsed = 0;
@@ -310,7 +311,7 @@ void mix_audio(int16_t *out, int count)
         return;
     // nobody else touches the state while we mix: SDL holds the device lock
     // around the callback, and the headless modes run on one thread
-    const MusicTrack *track = current_track >= 0 ? &music_tracks[current_track] : nullptr;
+    const MusicTrack *track = mixer.current_track >= 0 ? &music_tracks[mixer.current_track] : nullptr;
     float music[SYNTH_MIX_BLOCK];
     float effects[SYNTH_MIX_BLOCK];
 
@@ -323,7 +324,7 @@ void mix_audio(int16_t *out, int count)
 
         if (track) {
             for (int v = 0; v < SYNTH_MUSIC_VOICES; v++) {
-                MusicVoice *voice = &music_voices[v];
+                MusicVoice *voice = &mixer.music_voices[v];
                 const VoiceDef *def = &track->voices[v];
                 for (int i = 0; i < n;) {
                     voice->countdown -= 1;
@@ -341,7 +342,7 @@ void mix_audio(int16_t *out, int count)
         }
 
         for (int s = 0; s < SYNTH_EFFECT_SLOTS; s++) {
-            EffectSlot *slot = &effect_slots[s];
+            EffectSlot *slot = &mixer.effect_slots[s];
             for (int i = 0; i < n && slot->effect;) {
                 int run = slot->countdown < n - i ? slot->countdown : n - i;
                 if (run < 1)
@@ -360,7 +361,7 @@ void mix_audio(int16_t *out, int count)
         }
 
         for (int i = 0; i < n; i++) {
-            float v = music[i] * music_volume * 0.6f + effects[i] * effect_volume * 0.7f;
+            float v = music[i] * mixer.music_volume * 0.6f + effects[i] * mixer.effect_volume * 0.7f;
             if (v > 1.0f)
                 v = 1.0f;
             if (v < -1.0f)
@@ -391,4 +392,71 @@ void open_audio(void)
     audio_device = SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained, 0);
     if (audio_device != 0)
         SDL_PauseAudioDevice(audio_device, 0);
+}
+
+// The only ways the game changes what the mixer plays. Each takes the device
+// lock so the audio thread never mixes a half-set voice or slot; without a
+// device everything runs on one thread.
+static void lock_audio(void)
+{
+    if (audio_device != 0)
+        SDL_LockAudioDevice(audio_device);
+}
+
+static void unlock_audio(void)
+{
+    if (audio_device != 0)
+        SDL_UnlockAudioDevice(audio_device);
+}
+
+void play_music(int track)
+{
+    unsigned n = (unsigned)track;
+    lock_audio();
+    if (n >= MUSIC_TRACK_COUNT) {
+        // the voices keep their state; they are simply not read
+        mixer.current_track = -1;
+    } else if ((int)n != mixer.current_track) {
+        mixer.current_track = (int)n;
+        mixer.samples_per_unit = (double)(AUDIO_RATE * 60) / music_tracks[n].tempo * 0.25;
+        memset(mixer.music_voices, 0, sizeof(mixer.music_voices));
+        for (int v = 0; v < SYNTH_MUSIC_VOICES; v++)
+            mixer.music_voices[v].osc.noise_seed = 12345u + (uint32_t)v;
+    }
+    unlock_audio();
+}
+
+void play_sound(int id)
+{
+    unsigned n = (unsigned)id;
+    if (n >= SOUND_EFFECT_COUNT)
+        return;
+    lock_audio();
+    int chosen = -1;
+    for (int s = 0; s < SYNTH_EFFECT_SLOTS; s++) {
+        if (!mixer.effect_slots[s].effect) {
+            chosen = s;
+            break;
+        }
+    }
+    if (chosen < 0) {
+        // all busy: take the one closest to the end of its segment
+        chosen = 0;
+        for (int s = 1; s < SYNTH_EFFECT_SLOTS; s++)
+            if (mixer.effect_slots[s].countdown < mixer.effect_slots[chosen].countdown)
+                chosen = s;
+    }
+    EffectSlot *slot = &mixer.effect_slots[chosen];
+    slot->effect = &sound_effects[n];
+    slot->segment = 0;
+    load_effect_segment(slot);
+    unlock_audio();
+}
+
+void set_volumes(int music_percent, int effect_percent)
+{
+    lock_audio();
+    mixer.music_volume = (float)music_percent / 100.0f;
+    mixer.effect_volume = (float)effect_percent / 100.0f;
+    unlock_audio();
 }

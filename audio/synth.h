@@ -1,8 +1,9 @@
 // synth.h -- the synthesiser's own records: oscillators, note reader, mixer.
 //
 // Four music voices read note texts and six effect slots step through tone
-// segments; each drives one Oscillator. Everything here is shared with SDL's
-// audio thread: outside mix_audio, change it only through play_music,
+// segments; each drives one Oscillator. The mixer's state (MixerState) is its
+// own, kept in audio/synth.cpp for the whole run and shared with SDL's audio
+// thread: the rest of the game changes it only through play_music,
 // play_sound and set_volumes, which hold the device lock.
 //
 // Note text: tokens separated by blanks, played in a loop.
@@ -97,16 +98,23 @@ struct EffectSlot {
 extern const MusicTrack music_tracks[MUSIC_TRACK_COUNT];
 extern const EffectDef sound_effects[SOUND_EFFECT_COUNT];
 
-extern uint32_t audio_device;  // SDL_AudioDeviceID, 0 when none is open
-extern int current_track;      // -1 for none
-extern double samples_per_unit;
-extern float music_volume;
-extern float effect_volume;
-extern MusicVoice music_voices[SYNTH_MUSIC_VOICES];
-extern EffectSlot effect_slots[SYNTH_EFFECT_SLOTS];
+struct MixerState {
+    int current_track;        // -1 for none
+    double samples_per_unit;  // of a sixteenth note at the track's tempo
+    float music_volume;
+    float effect_volume;
+    MusicVoice music_voices[SYNTH_MUSIC_VOICES];
+    EffectSlot effect_slots[SYNTH_EFFECT_SLOTS];
+};
+
+// for the tests: back to silence (no track, every slot free, the volumes
+// the game starts with), and a look at the state between mixes
+void reset_mixer(void);
+const MixerState *mixer_state(void);
 
 float oscillator_sample(Oscillator *osc);
-// reads the token at the voice's cursor and starts its note, rest or drum
+// reads the token at the voice's cursor and starts its note, rest or drum,
+// its length at the current track's tempo
 void read_next_note(MusicVoice *voice, const VoiceDef *def);
 // starts effect_slots' current segment; phase and noise run on
 void load_effect_segment(EffectSlot *slot);

@@ -10,7 +10,7 @@ static const int BENCH_EFFECTS[SYNTH_EFFECT_SLOTS] = {3, 11, 10, 2, 4, 1};
 static void refill_effect_slots(void)
 {
     for (int s = 0; s < SYNTH_EFFECT_SLOTS; s++)
-        if (!effect_slots[s].effect)
+        if (!mixer_state()->effect_slots[s].effect)
             play_sound(BENCH_EFFECTS[s]);
 }
 
@@ -18,10 +18,8 @@ static void BM_mix_audio(benchmark::State &state)
 {
     static int16_t buffer[1024];
     int track = (int)state.range(0);
-    play_music(MUSIC_OFF);
+    reset_mixer();
     play_music(track);
-    for (int s = 0; s < SYNTH_EFFECT_SLOTS; s++)
-        effect_slots[s].effect = nullptr;
     refill_effect_slots();
 
     int64_t samples = 0;

@@ -1,17 +1,9 @@
 // The audio tests start every case from silence: no track, free slots, the
-// volumes the game starts with.
+// volumes the game starts with; and read the mixer's state through mixer().
 #pragma once
-
-#include <cstring>
 
 #include "audio/synth.h"
 
-inline void reset_audio_state()
-{
-    memset(music_voices, 0, sizeof(music_voices));
-    memset(effect_slots, 0, sizeof(effect_slots));
-    current_track = -1;
-    samples_per_unit = 0.0;
-    music_volume = 0.8f;
-    effect_volume = 1.0f;
-}
+inline void reset_audio_state() { reset_mixer(); }
+
+inline const MixerState &mixer() { return *mixer_state(); }

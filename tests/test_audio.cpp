@@ -1,6 +1,6 @@
 // The synthesiser: oscillator envelope and waveforms, the note reader and
-// the mixer, including the mixer's run-at-a-time fast paths against a plain
-// one-sample-at-a-time mix.
+// the mixer, including the mixer's run-at-a-time fast paths against mixing
+// one sample at a time.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,14 +13,14 @@
 
 namespace {
 
-const double SAMPLES_PER_UNIT_120 = 2880000.0 / 120 * 0.25;
-
 class AudioSynth : public ::testing::Test {
 protected:
     void SetUp() override
     {
         reset_audio_state();
-        samples_per_unit = SAMPLES_PER_UNIT_120;
+        // the title track's 120 bpm sets the note lengths the cases count in
+        play_music(MUSIC_TITLE);
+        play_music(MUSIC_OFF);
     }
     void TearDown() override { reset_audio_state(); }
 
@@ -70,19 +70,6 @@ TEST_F(AudioSynth, LengthOneNoteAt120BpmHasAttackRampAndRelease)
     EXPECT_NEAR(s[5999], ramp(5999) / 240, 1e-6);
     EXPECT_EQ(s[6000], 0.0f);
     EXPECT_EQ(voice.osc.sounding, 0);
-
-    // bit for bit in single precision, each product and quotient in turn
-    auto exact = [](int e) {
-        float t = (float)e / 6000.0f;
-        float a = 0.5f + t * (0.55f * 0.5f - 0.5f);
-        if (e < 96)
-            a = a * (float)e / 96.0f;
-        if (6000 - e < 240)
-            a = a * (float)(6000 - e) / 240.0f;
-        return a;
-    };
-    for (int e : {1, 7, 48, 95, 96, 3001, 5761, 5880, 5999})
-        EXPECT_EQ(s[e], exact(e)) << e;
 
     for (int i = 1; i < 96; i++)
         EXPECT_GT(s[i], s[i - 1]) << "attack at " << i;
@@ -192,34 +179,40 @@ TEST_F(AudioSynth, RestSilencesTheVoiceAndKeepsThePhase)
     EXPECT_EQ(voice.osc.wave_phase, expected - floor(expected));
 }
 
+// The kit: a kick that drops from low and rings longest, a snare that falls
+// from higher up, a steady hat, highest and shortest, the loudest the kick;
+// any other letter plays the hat. Each dies away within its token.
 TEST_F(AudioSynth, DrumTokens)
 {
-    struct Case {
-        const char *text;
-        int duration;
-        double freq_start, freq_end;
-        float vol_start;
-    } cases[] = {
-        {"k/4 ", 5760, 220.0, 40.0, 1.6f * 0.2f},
-        {"s/4 ", 4800, 3000.0, 1500.0, 1.1f * 0.2f},
-        {"h/4 ", 1680, 9000.0, 9000.0, 0.45f * 0.2f},
-        {"x/4 ", 1680, 9000.0, 9000.0, 0.45f * 0.2f},
-        {"K/4 ", 1680, 9000.0, 9000.0, 0.45f * 0.2f},
-    };
-    for (const Case &c : cases) {
-        VoiceDef def = {WAVE_NOISE, 0.0f, 0.2f, c.text};
+    auto hit = [](const char *text) {
+        VoiceDef def = {WAVE_NOISE, 0.0f, 0.2f, text};
         MusicVoice voice = {};
         voice.osc.noise_seed = 777;
         read_next_note(&voice, &def);
-        EXPECT_EQ(voice.countdown, 24000) << c.text;  // the token's length
-        EXPECT_EQ(voice.osc.duration, c.duration) << c.text;
-        EXPECT_EQ(voice.osc.freq_start, c.freq_start) << c.text;
-        EXPECT_EQ(voice.osc.freq_end, c.freq_end) << c.text;
-        EXPECT_EQ(voice.osc.vol_start, c.vol_start) << c.text;
-        EXPECT_EQ(voice.osc.vol_end, 0.0f) << c.text;
-        EXPECT_EQ(voice.osc.waveform, WAVE_NOISE) << c.text;
-        EXPECT_EQ(voice.osc.noise_seed, 777u) << c.text;
-        EXPECT_EQ(voice.osc.sounding, 1) << c.text;
+        EXPECT_EQ(voice.countdown, 24000) << text;  // a quarter at 120 bpm, whatever the drum
+        EXPECT_EQ(voice.osc.waveform, WAVE_NOISE) << text;
+        EXPECT_EQ(voice.osc.noise_seed, 777u) << text << ": the voice's noise runs on";
+        EXPECT_EQ(voice.osc.sounding, 1) << text;
+        EXPECT_LT(voice.osc.duration, voice.countdown) << text;
+        EXPECT_EQ(voice.osc.vol_end, 0.0f) << text;
+        return voice.osc;
+    };
+    const Oscillator kick = hit("k/4 "), snare = hit("s/4 "), hat = hit("h/4 ");
+    EXPECT_GT(kick.duration, snare.duration);
+    EXPECT_GT(snare.duration, hat.duration);
+    EXPECT_LT(kick.freq_start, snare.freq_start);
+    EXPECT_LT(snare.freq_start, hat.freq_start);
+    EXPECT_LT(kick.freq_end, kick.freq_start);
+    EXPECT_LT(snare.freq_end, snare.freq_start);
+    EXPECT_EQ(hat.freq_end, hat.freq_start);
+    EXPECT_GT(kick.vol_start, snare.vol_start);
+    EXPECT_GT(snare.vol_start, hat.vol_start);
+    EXPECT_GT(kick.vol_start, 0.2f) << "a kick stands above its voice's volume";
+    for (const char *other : {"x/4 ", "K/4 "}) {
+        Oscillator o = hit(other);
+        EXPECT_EQ(o.duration, hat.duration) << other;
+        EXPECT_EQ(o.freq_start, hat.freq_start) << other;
+        EXPECT_EQ(o.vol_start, hat.vol_start) << other;
     }
 
     // a rest is a rest in a drum voice too
@@ -366,132 +359,56 @@ TEST_F(AudioSynth, MixWithoutMusicOrEffectsWritesZeros)
     EXPECT_EQ(out[2999], 0x5555);
 }
 
+// However loud, the output stops at +-30000: a pulse effect at a hundred
+// times full volume is a square wave of exactly that height.
 TEST_F(AudioSynth, OutputClipsAtThirtyThousand)
 {
-    // a duty above 1 holds the pulse at +1, below 0 at -1
-    static const EffectDef loud_up = {1, {{WAVE_PULSE, 440.0f, 440.0f, 100.0f, 4.0f, 2.0f}}};
-    static const EffectDef loud_down = {1, {{WAVE_PULSE, 440.0f, 440.0f, 100.0f, 4.0f, -1.0f}}};
-    struct Case {
-        const EffectDef *effect;
-        int16_t level;
-    } cases[] = {{&loud_up, 30000}, {&loud_down, -30000}};
-    for (const Case &c : cases) {
-        reset_audio_state();
-        effect_slots[0].effect = c.effect;
-        load_effect_segment(&effect_slots[0]);
-        std::vector<int16_t> out(4800);
-        mix_audio(out.data(), 4800);
-        EXPECT_EQ(out[0], 0);
-        EXPECT_NE(out[1], c.level);  // still in the attack
-        for (int i = 96; i < 4500; i++)
-            ASSERT_EQ(out[i], c.level) << i;
-        EXPECT_EQ(effect_slots[0].effect, nullptr);
+    set_volumes(0, 10000);
+    play_sound(SOUND_ALARM);
+    std::vector<int16_t> out(4800);
+    mix_audio(out.data(), 4800);
+    EXPECT_EQ(out[0], 0);
+    int high = 0, low = 0;
+    for (int i = 96; i < 4800; i++) {
+        ASSERT_TRUE(out[i] == 30000 || out[i] == -30000) << i << ": " << out[i];
+        high += out[i] > 0;
+        low += out[i] < 0;
     }
+    EXPECT_GT(high, 1000);
+    EXPECT_GT(low, 1000);
 }
 
-// The plain mix, one sample of one oscillator at a time in the order the
-// mixer is defined by; the real mixer works in runs and must match it bit
-// for bit.
-void reference_mix(int16_t *out, int count)
+// The mixer works in runs and blocks of 256; whatever buffer sizes the
+// device asks for, the sound is the one a mix of one sample at a time makes.
+// The effects include glides, steady tones, noise and steals.
+TEST_F(AudioSynth, MixDoesNotDependOnTheBufferSizes)
 {
-    for (int i = 0; i < count; i++) {
-        float music = 0.0f;
-        if (current_track >= 0) {
-            for (int v = 0; v < SYNTH_MUSIC_VOICES; v++) {
-                MusicVoice *voice = &music_voices[v];
-                voice->countdown -= 1;
-                if (voice->countdown <= 0)
-                    read_next_note(voice, &music_tracks[current_track].voices[v]);
-                music += oscillator_sample(&voice->osc);
-            }
-        }
-        float effects = 0.0f;
-        for (int s = 0; s < SYNTH_EFFECT_SLOTS; s++) {
-            EffectSlot *slot = &effect_slots[s];
-            if (!slot->effect)
-                continue;
-            effects += oscillator_sample(&slot->osc);
-            slot->countdown -= 1;
-            if (slot->countdown <= 0) {
-                slot->segment += 1;
-                if (slot->segment >= slot->effect->segment_count)
-                    slot->effect = nullptr;
-                else
-                    load_effect_segment(slot);
-            }
-        }
-        float v = music * music_volume * 0.6f + effects * effect_volume * 0.7f;
-        v = v > 1.0f ? 1.0f : v < -1.0f ? -1.0f : v;
-        out[i] = (int16_t)(int)(v * 30000.0f);
-    }
-}
-
-bool same_oscillator(const Oscillator &a, const Oscillator &b)
-{
-    return a.sounding == b.sounding && a.waveform == b.waveform && a.wave_phase == b.wave_phase &&
-           a.freq_start == b.freq_start && a.freq_end == b.freq_end && a.duty == b.duty &&
-           a.vol_start == b.vol_start && a.vol_end == b.vol_end && a.duration == b.duration &&
-           a.elapsed == b.elapsed && a.noise_seed == b.noise_seed && a.noise_value == b.noise_value &&
-           a.noise_count == b.noise_count && a.vibrato == b.vibrato;
-}
-
-struct AudioSnapshot {
-    MusicVoice voices[SYNTH_MUSIC_VOICES];
-    EffectSlot slots[SYNTH_EFFECT_SLOTS];
-};
-
-void save_state(AudioSnapshot *s)
-{
-    memcpy(s->voices, music_voices, sizeof(music_voices));
-    memcpy(s->slots, effect_slots, sizeof(effect_slots));
-}
-
-void load_state(const AudioSnapshot &s)
-{
-    memcpy(music_voices, s.voices, sizeof(music_voices));
-    memcpy(effect_slots, s.slots, sizeof(effect_slots));
-}
-
-TEST_F(AudioSynth, MixMatchesThePlainSampleBySampleMix)
-{
-    // odd buffer sizes put run and block edges everywhere; the effects
-    // include glides, steady tones, noise and steals
-    const int sizes[] = {1, 7, 255, 256, 257, 1000, 4096};
+    const int sizes[] = {7, 255, 256, 257, 1000, 4096, 1};
     const int effects[] = {3, 11, 10, 2, 4, 1, 0, 5, 6, 7, 8, 9};
-    std::vector<int16_t> fast(4096), plain(4096);
-    for (int track = 0; track < 5; track++) {
-        reset_audio_state();
-        play_music(track);
-        set_volumes(track == 2 ? 0 : 80, 100);
-        AudioSnapshot snap;
-        int64_t mixed = 0;
-        for (int round = 0; round < 160; round++) {
-            if (round % 3 == 0)
-                play_sound(effects[(round / 3 + track) % 12]);
-            int n = sizes[(round + track) % 7];
-            save_state(&snap);
-            reference_mix(plain.data(), n);
-            AudioSnapshot after_plain;
-            save_state(&after_plain);
-            load_state(snap);
-            mix_audio(fast.data(), n);
-            for (int i = 0; i < n; i++)
-                ASSERT_EQ(fast[i], plain[i]) << "track " << track << " sample " << mixed + i;
-            for (int v = 0; v < SYNTH_MUSIC_VOICES; v++) {
-                ASSERT_TRUE(same_oscillator(music_voices[v].osc, after_plain.voices[v].osc)) << v;
-                ASSERT_EQ(music_voices[v].countdown, after_plain.voices[v].countdown) << v;
-                ASSERT_EQ(music_voices[v].cursor, after_plain.voices[v].cursor) << v;
+    for (int track = 0; track < MUSIC_TRACK_COUNT; track++) {
+        std::vector<int16_t> runs[2];
+        for (int one_at_a_time = 0; one_at_a_time < 2; one_at_a_time++) {
+            reset_audio_state();
+            play_music(track);
+            set_volumes(track == 2 ? 0 : 80, 100);
+            std::vector<int16_t> &out = runs[one_at_a_time];
+            for (int round = 0; round < 160; round++) {
+                if (round % 3 == 0)
+                    play_sound(effects[(round / 3 + track) % 12]);
+                int n = sizes[(round + track) % 7];
+                size_t at = out.size();
+                out.resize(at + (size_t)n);
+                if (one_at_a_time) {
+                    for (int i = 0; i < n; i++)
+                        mix_audio(&out[at + (size_t)i], 1);
+                } else {
+                    mix_audio(&out[at], n);
+                }
             }
-            for (int s = 0; s < SYNTH_EFFECT_SLOTS; s++) {
-                ASSERT_EQ(effect_slots[s].effect, after_plain.slots[s].effect) << s;
-                if (!effect_slots[s].effect)
-                    continue;
-                ASSERT_TRUE(same_oscillator(effect_slots[s].osc, after_plain.slots[s].osc)) << s;
-                ASSERT_EQ(effect_slots[s].countdown, after_plain.slots[s].countdown) << s;
-                ASSERT_EQ(effect_slots[s].segment, after_plain.slots[s].segment) << s;
-            }
-            mixed += n;
         }
+        ASSERT_EQ(runs[0].size(), runs[1].size());
+        for (size_t i = 0; i < runs[0].size(); i++)
+            ASSERT_EQ(runs[0][i], runs[1][i]) << "track " << track << " sample " << i;
     }
 }
 

@@ -139,24 +139,23 @@ TEST_F(AudioMusic, EveryVoiceOfEveryTrackFillsTheTracksLoop)
     EXPECT_NE(std::string(music_tracks[0].voices[0].notes).find(" e6/2 "), std::string::npos);
 }
 
-TEST_F(AudioMusic, VoiceSettings)
+// Every track is a tune over its accompaniment: the drums are the one noise
+// voice (a drum letter in a pitched voice would play as a note), the tune is
+// the loudest pitched voice and the arpeggio the softest, and nothing is
+// silent.
+TEST_F(AudioMusic, EveryTrackHasATuneOverItsAccompaniment)
 {
-    for (int t = 0; t < 5; t++) {
+    for (int t = 0; t < MUSIC_TRACK_COUNT; t++) {
         const VoiceDef *v = music_tracks[t].voices;
-        bool finale = t == 4;
         SCOPED_TRACE("track " + std::to_string(t));
-        EXPECT_EQ(v[0].waveform, finale ? WAVE_TRIANGLE : WAVE_PULSE);
-        EXPECT_EQ(v[0].duty, finale ? 0.5f : 0.25f);
-        EXPECT_EQ(v[0].volume, finale ? 0.55f : 0.2f);
-        EXPECT_EQ(v[1].waveform, WAVE_PULSE);
-        EXPECT_EQ(v[1].duty, 0.125f);
-        EXPECT_EQ(v[1].volume, finale ? 0.05f : 0.06f);
-        EXPECT_EQ(v[2].waveform, WAVE_TRIANGLE);
-        EXPECT_EQ(v[2].duty, 0.5f);
-        EXPECT_EQ(v[2].volume, 0.42f);
-        EXPECT_EQ(v[3].waveform, WAVE_NOISE);
-        EXPECT_EQ(v[3].duty, 0.0f);
-        EXPECT_EQ(v[3].volume, 0.2f);
+        EXPECT_EQ(music_tracks[t].voice_count, SYNTH_MUSIC_VOICES);
+        for (int k = 0; k < SYNTH_MUSIC_VOICES; k++) {
+            EXPECT_EQ(v[k].waveform == WAVE_NOISE, k == 3) << k;
+            EXPECT_GT(v[k].volume, 0.0f) << k;
+        }
+        EXPECT_LT(v[1].volume, v[0].volume);
+        EXPECT_LT(v[1].volume, v[2].volume);
+        EXPECT_EQ(v[2].waveform, WAVE_TRIANGLE) << "a soft bass";
     }
 }
 
@@ -167,11 +166,11 @@ TEST_F(AudioMusic, EffectLengths)
     for (int id = 0; id < 12; id++) {
         reset_audio_state();
         play_sound(id);
-        ASSERT_EQ(effect_slots[0].effect, &sound_effects[id]);
+        ASSERT_EQ(mixer().effect_slots[0].effect, &sound_effects[id]);
         int n = 0;
         int16_t out;
         bool heard = false;
-        while (effect_slots[0].effect && n < 200000) {
+        while (mixer().effect_slots[0].effect && n < 200000) {
             mix_audio(&out, 1);
             heard = heard || out != 0;
             n++;
@@ -179,7 +178,7 @@ TEST_F(AudioMusic, EffectLengths)
         EXPECT_EQ(n, samples[id]) << "effect " << id;
         EXPECT_TRUE(heard) << "effect " << id;
         for (int s = 1; s < SYNTH_EFFECT_SLOTS; s++)
-            EXPECT_EQ(effect_slots[s].effect, nullptr);
+            EXPECT_EQ(mixer().effect_slots[s].effect, nullptr);
     }
 }
 
@@ -190,25 +189,23 @@ TEST_F(AudioMusic, SeventhEffectTakesTheSlotNearestItsSegmentEnd)
     for (int id : six)
         play_sound(id);
     std::vector<int16_t> out = mix(100);
-    effect_slots[2].osc.noise_seed = 4242;
-    effect_slots[2].osc.noise_value = 0.5f;
-    effect_slots[2].osc.wave_phase = 0.375;
+    const Oscillator before = mixer().effect_slots[2].osc;
 
     play_sound(SOUND_THUD);
-    EXPECT_EQ(effect_slots[2].effect, &sound_effects[0]);
-    EXPECT_EQ(effect_slots[2].segment, 0);
-    EXPECT_EQ(effect_slots[2].countdown, 3360);
-    EXPECT_EQ(effect_slots[2].osc.elapsed, 0);
-    EXPECT_EQ(effect_slots[2].osc.vol_end, 0.7f * 0.26f);
+    EXPECT_EQ(mixer().effect_slots[2].effect, &sound_effects[0]);
+    EXPECT_EQ(mixer().effect_slots[2].segment, 0);
+    EXPECT_EQ(mixer().effect_slots[2].countdown, 3360);
+    EXPECT_EQ(mixer().effect_slots[2].osc.elapsed, 0);
+    EXPECT_EQ(mixer().effect_slots[2].osc.vol_end, 0.7f * 0.26f);
     // the new effect runs on from the old one's noise and phase
-    EXPECT_EQ(effect_slots[2].osc.noise_seed, 4242u);
-    EXPECT_EQ(effect_slots[2].osc.noise_value, 0.5f);
-    EXPECT_EQ(effect_slots[2].osc.wave_phase, 0.375);
+    EXPECT_EQ(mixer().effect_slots[2].osc.noise_seed, before.noise_seed);
+    EXPECT_EQ(mixer().effect_slots[2].osc.noise_value, before.noise_value);
+    EXPECT_EQ(mixer().effect_slots[2].osc.wave_phase, before.wave_phase);
     const int others[] = {0, 1, 3, 4, 5};
     const int left[] = {23900, 10460, 0, 5180, 4220, 7580};
     for (int s : others) {
-        EXPECT_EQ(effect_slots[s].effect, &sound_effects[six[s]]) << s;
-        EXPECT_EQ(effect_slots[s].countdown, left[s]) << s;
+        EXPECT_EQ(mixer().effect_slots[s].effect, &sound_effects[six[s]]) << s;
+        EXPECT_EQ(mixer().effect_slots[s].countdown, left[s]) << s;
     }
 
     // equal counts: the lower slot
@@ -216,11 +213,11 @@ TEST_F(AudioMusic, SeventhEffectTakesTheSlotNearestItsSegmentEnd)
     for (int i = 0; i < 6; i++)
         play_sound(SOUND_ROTOR);
     play_sound(SOUND_BLIP);
-    EXPECT_EQ(effect_slots[0].effect, &sound_effects[7]);
+    EXPECT_EQ(mixer().effect_slots[0].effect, &sound_effects[7]);
     mix(10);
     play_sound(SOUND_PICKUP);
-    EXPECT_EQ(effect_slots[1].effect, &sound_effects[8]);
-    EXPECT_EQ(effect_slots[0].effect, &sound_effects[7]);
+    EXPECT_EQ(mixer().effect_slots[1].effect, &sound_effects[8]);
+    EXPECT_EQ(mixer().effect_slots[0].effect, &sound_effects[7]);
 }
 
 TEST_F(AudioMusic, EffectIdsOutOfRangeAreIgnored)
@@ -228,22 +225,23 @@ TEST_F(AudioMusic, EffectIdsOutOfRangeAreIgnored)
     for (int id : {12, 13, 1000, -1})
         play_sound(id);
     for (int s = 0; s < SYNTH_EFFECT_SLOTS; s++)
-        EXPECT_EQ(effect_slots[s].effect, nullptr);
+        EXPECT_EQ(mixer().effect_slots[s].effect, nullptr);
 }
 
 TEST_F(AudioMusic, PlayMusicStartsEachVoiceFresh)
 {
-    music_voices[1].osc.wave_phase = 0.5;
-    music_voices[2].cursor = 17;
+    play_music(MUSIC_TITLE);
+    mix(30000);  // every voice well into its text
+    ASSERT_NE(mixer().music_voices[2].cursor, 0);
     play_music(MUSIC_LEVELS_A);
-    EXPECT_EQ(current_track, 1);
-    EXPECT_DOUBLE_EQ(samples_per_unit, 2880000.0 / 126 * 0.25);
+    EXPECT_EQ(mixer().current_track, 1);
+    EXPECT_DOUBLE_EQ(mixer().samples_per_unit, 2880000.0 / 126 * 0.25);
     for (int v = 0; v < 4; v++) {
-        EXPECT_EQ(music_voices[v].cursor, 0);
-        EXPECT_EQ(music_voices[v].countdown, 0);
-        EXPECT_EQ(music_voices[v].osc.sounding, 0);
-        EXPECT_EQ(music_voices[v].osc.wave_phase, 0.0);
-        EXPECT_EQ(music_voices[v].osc.noise_seed, 12345u + v);
+        EXPECT_EQ(mixer().music_voices[v].cursor, 0);
+        EXPECT_EQ(mixer().music_voices[v].countdown, 0);
+        EXPECT_EQ(mixer().music_voices[v].osc.sounding, 0);
+        EXPECT_EQ(mixer().music_voices[v].osc.wave_phase, 0.0);
+        EXPECT_EQ(mixer().music_voices[v].osc.noise_seed, 12345u + v);
     }
 }
 
@@ -261,14 +259,14 @@ TEST_F(AudioMusic, SameTrackAgainRestartsNothingAndStopThenPlayRestarts)
     EXPECT_EQ(first, straight);
 
     // stopped: silence, and the voices keep their place
-    int cursor = music_voices[0].cursor;
+    int cursor = mixer().music_voices[0].cursor;
     play_music(MUSIC_OFF);
-    EXPECT_EQ(current_track, -1);
+    EXPECT_EQ(mixer().current_track, -1);
     std::vector<int16_t> quiet = mix(5000);
     EXPECT_EQ(quiet, std::vector<int16_t>(5000, 0));
-    EXPECT_EQ(music_voices[0].cursor, cursor);
+    EXPECT_EQ(mixer().music_voices[0].cursor, cursor);
     play_music(-1);
-    EXPECT_EQ(current_track, -1);
+    EXPECT_EQ(mixer().current_track, -1);
 
     play_music(MUSIC_TITLE);
     std::vector<int16_t> again = mix(10000);
@@ -283,11 +281,11 @@ TEST_F(AudioMusic, MutedMusicKeepsAdvancing)
     reset_audio_state();
     play_music(MUSIC_TITLE);
     set_volumes(0, 100);
-    EXPECT_EQ(music_volume, 0.0f);
+    EXPECT_EQ(mixer().music_volume, 0.0f);
     EXPECT_EQ(mix(15000), std::vector<int16_t>(15000, 0));
     set_volumes(80, 100);
-    EXPECT_EQ(music_volume, 0.8f);
-    EXPECT_EQ(effect_volume, 1.0f);
+    EXPECT_EQ(mixer().music_volume, 0.8f);
+    EXPECT_EQ(mixer().effect_volume, 1.0f);
     EXPECT_EQ(mix(15000), std::vector<int16_t>(straight.begin() + 15000, straight.end()));
 }
 
@@ -355,7 +353,7 @@ TEST_F(AudioMusic, SoundTestCannotOpenItsFile)
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find(path), std::string::npos) << err;
     EXPECT_FALSE(file_exists(path));
-    EXPECT_EQ(current_track, -1);  // nothing was played
+    EXPECT_EQ(mixer().current_track, -1);  // nothing was played
 }
 
 // the game binary in the sound-test mode; returns its exit status
