@@ -7,9 +7,8 @@
 // Preview one city while drawing it (writes city_NN.jpg and city_NN.png):
 //   build/release/tools/pjok_bake cities /tmp/out --only 4
 //
-// Geometry (world px): a house of c columns and f floors spans x .. x+56c+28
-// and roof_y = 560-60f .. 580; window centres at x+56col+42, 538-60floor;
-// openings 36 x 42. The pad is 8 px high, centred at pad_x on the ground.
+// Houses, windows and roofs stand where game/geometry.h puts them; openings
+// are 36 x 42. The pad is 8 px high, centred at pad_x on the ground.
 #include "game/game.h"
 #include "render/textures.h"
 #include "tools/bake.h"
@@ -593,7 +592,7 @@ static bool roof_bands_clear(cairo_surface_t *landmarks, const LevelDef &lv, int
     bool clear = true;
     for (int i = 0; i < lv.house_count; i++) {
         const HouseDef &h = lv.houses[i];
-        int roof = 560 - 60 * h.floors, x0 = h.x - 6, x1 = h.x + 56 * h.columns + 34;
+        int roof = (int)roof_y(h), x0 = h.x - 6, x1 = h.x + house_width(h) + 6;
         int bad_x0 = CITY_W, bad_x1 = -1, bad_y0 = CITY_H, bad_y1 = -1;
         for (int y = roof - ROOF_BAND; y < roof; y++) {
             if (y < 0) continue;
@@ -711,7 +710,7 @@ static bool paint_city(cairo_t *cr, int city, const std::string &svg_dir) {
         gap_right[i] = i < lv.house_count ? lv.houses[i].x - 4 : (lv.pad_x < 480 ? 970 : 784);
         double gap = gap_right[i] - gap_left[i];
         if (!drawn && gap > 22) paint_bush(p, (gap_left[i] + gap_right[i]) / 2, gap - 8 > 60 ? 60 : gap - 8);
-        if (i < lv.house_count) prev_right = lv.houses[i].x + 56.0 * lv.houses[i].columns + 32;
+        if (i < lv.house_count) prev_right = lv.houses[i].x + house_width(lv.houses[i]) + 4;
     }
     for (int i = 0; i < lv.house_count; i++) paint_house(p, lv.houses[i], i, city);
     paint_hospital(p, lv.pad_x);
@@ -720,7 +719,7 @@ static bool paint_city(cairo_t *cr, int city, const std::string &svg_dir) {
     for (int i = 1; i < lv.house_count; i++)
         if (gap_right[i] - gap_left[i] >= 18 && (i + city) % 2 == 0) paint_lamp(p, (gap_left[i] + gap_right[i]) / 2);
     const HouseDef &h = lv.houses[city % lv.house_count];
-    paint_hydrant(p, h.x + 56.0 * (h.columns / 2) + 14);
+    paint_hydrant(p, h.x + COLUMN_PITCH * (h.columns / 2) + 14);
     return ok;
 }
 

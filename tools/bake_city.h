@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/game.h"
+#include "game/geometry.h"
 #include "render/textures.h"
 
 #include <cairo.h>

@@ -1106,7 +1106,7 @@ void paint_house(Painter &p, const HouseDef &def, int index, int city) {
     House h;
     h.kit = &HOUSE_KITS[city];
     h.x = def.x;
-    h.w = 56.0 * def.columns + 28;
+    h.w = house_width(def);
     h.right = h.x + h.w;
     h.top = roof_y(def);
     h.columns = def.columns;
