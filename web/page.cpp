@@ -33,14 +33,25 @@ EM_JS(void, fetch_language_images, (int index, const char *code, const uint8_t *
 });
 // clang-format on
 
+static void request_language(int index) {
+    if (language_images[index] != IMAGES_ABSENT) return;
+    language_images[index] = IMAGES_COMING;
+    const LanguageRecord &l = language_table[index];
+    fetch_language_images(index, l.code, l.piece_atlas, l.piece_atlas_size, l.logo_image, l.logo_image_size);
+}
+
 bool page_language_ready(int index) {
     if (!LANGUAGE_IMAGES_FETCHED || index < 0 || index >= LANGUAGE_COUNT) return true;
-    if (language_images[index] == IMAGES_ABSENT) {
-        language_images[index] = IMAGES_COMING;
-        const LanguageRecord &l = language_table[index];
-        fetch_language_images(index, l.code, l.piece_atlas, l.piece_atlas_size, l.logo_image, l.logo_image_size);
+    static int first_language = -1;
+    if (first_language < 0) first_language = index;
+    request_language(index);
+    if (language_images[index] != IMAGES_HERE) return false;
+    // someone going through the languages with L: have the neighbours ready
+    if (index != first_language) {
+        request_language((index + 1) % LANGUAGE_COUNT);
+        request_language((index + LANGUAGE_COUNT - 1) % LANGUAGE_COUNT);
     }
-    return language_images[index] == IMAGES_HERE;
+    return true;
 }
 
 void page_frame_drawn(int app_state) {

@@ -8,7 +8,8 @@
 
 // true once the text pictures of language `index` are there (or could not be
 // fetched: the text is then missing, as with an undecodable image); the first
-// call for a language starts its download
+// call for a language starts its download, and once the player has switched
+// languages, the ready one's two neighbours follow so that L does not wait
 bool page_language_ready(int index);
 
 // tells the page's script that a frame of the application state was drawn

@@ -56,6 +56,12 @@
     return bytes.buffer;
   };
 
+  const stopped = (text) => {
+    document.getElementById('loading').style.display = '';
+    document.getElementById('bar').style.display = 'none';
+    status.textContent = text;
+  };
+
   const args = [];
   if (params.has('lang')) args.push('--sprog', params.get('lang'));
   if (params.has('bane')) args.push('--bane', params.get('bane'));
@@ -78,6 +84,9 @@
     },
     fetchLanguage: (code) => Promise.all(['atlas', 'logo'].map((kind) =>
       fetch_counted('lang/' + kind + '_' + code + '.png').catch(() => null))),
+    // the game stops only when something is wrong: say so where the picture would be
+    onExit: (code) => stopped('The game stopped (status ' + code + ').'),
+    onAbort: (what) => stopped('The game stopped: ' + what),
     frameDrawn: (state) => {
       if (Module.frameCount++ === 0) {
         Module.firstFrameMs = performance.now();
