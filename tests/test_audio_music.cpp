@@ -16,6 +16,7 @@
 #include "audio/audio.h"
 #include "audio/synth.h"
 #include "tests/audio_support.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -359,11 +360,7 @@ TEST_F(AudioMusic, SoundTestCannotOpenItsFile)
 // the game binary in the sound-test mode; returns its exit status
 int run_binary_sound_test(const std::string &out_path)
 {
-    std::string home = temp_path("home");
-    std::string cmd = "mkdir -p '" + home + "' && env HOME='" + home + "' JULEN_LYDPROEVE='" + out_path + "' '" +
-                      PJOK_BINARY + "' >/dev/null 2>&1";
-    int status = system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run_game_in(temp_dir("pjok-sound"), "", "JULEN_LYDPROEVE='" + out_path + "'").status;
 }
 
 TEST_F(AudioMusic, BinarySoundTestIsDeterministic)

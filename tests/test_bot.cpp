@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "bot/bot.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -419,16 +420,11 @@ TEST(BotDiagnostics, PrintsOnlyWithBotSnakEvery120Steps) {
 }
 
 TEST(BotRun, LevelOneForTwoMinutes) {
-    char dir[] = "/tmp/pjok_bot_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    std::string cmd = std::string("\"") + PJOK_BINARY + "\" --bane 1 --test 7200 --bot --ud " + dir;
-    FILE *p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char line[256] = "";
-    if (!fgets(line, sizeof line, p)) line[0] = 0;
-    EXPECT_EQ(pclose(p), 0);
-    EXPECT_STREQ(line, "tilstand 1, bane 6, point 5225, liv 4, ombord 2, reddet 0/2\n");
+    const std::string dir = temp_dir("pjok-bot");
+    GameRun r = run_game_in(dir, "--bane 1 --test 7200 --bot --ud .");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "tilstand 1, bane 6, point 5225, liv 4, ombord 2, reddet 0/2\n");
     // the run leaves its sound and the picture of its last step
-    for (const char *name : {"/lyd.raw", "/f07199.bmp"}) remove((std::string(dir) + name).c_str());
-    EXPECT_EQ(rmdir(dir), 0);
+    EXPECT_EQ(file_size(dir + "/lyd.raw"), 7200L * 1600);
+    EXPECT_GT(file_size(dir + "/f07199.bmp"), 0L);
 }

@@ -7,28 +7,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/test_support.h"
+
 namespace {
 
-struct Outcome {
-    int status;
-    std::string error;
-};
-
-Outcome run_game(const std::string &environment, const std::string &options) {
-    char tmpl[] = "/tmp/pjok-start-XXXXXX";
-    std::string dir = mkdtemp(tmpl);
-    std::string command = "cd '" + dir + "' && timeout 30 env HOME='" + dir + "' SDL_AUDIODRIVER=dummy " + environment + " '" +
-                          PJOK_BINARY "' --sprog en " + options + " 2>err.txt >/dev/null";
-    int status = system(command.c_str());
-    Outcome out{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ""};
-    if (FILE *f = fopen((dir + "/err.txt").c_str(), "r")) {
-        char line[512];
-        while (fgets(line, sizeof line, f)) out.error += line;
-        fclose(f);
-    }
-    std::string clean = "rm -rf '" + dir + "'";
-    if (system(clean.c_str()) != 0) ADD_FAILURE() << clean;
-    return out;
+GameRun run_game(const std::string &environment, const std::string &options) {
+    return run_game_in(temp_dir("pjok-start"), "--sprog en " + options, "SDL_AUDIODRIVER=dummy " + environment);
 }
 
 }  // namespace
@@ -41,9 +25,9 @@ TEST(InteractiveStart, FailuresReportSdlAndExitWithOne) {
         {"SDL_VIDEODRIVER=dummy", "--skala 17"},   // a window of 17000 x 12512 is refused
     };
     for (auto &c : cases) {
-        Outcome out = run_game(c.environment, c.options);
+        GameRun out = run_game(c.environment, c.options);
         EXPECT_EQ(out.status, 1) << c.environment;
-        EXPECT_EQ(out.error.rfind("SDL: ", 0), 0u) << c.environment << ": " << out.error;
-        EXPECT_GT(out.error.size(), 6u) << c.environment;
+        EXPECT_EQ(out.err.rfind("SDL: ", 0), 0u) << c.environment << ": " << out.err;
+        EXPECT_GT(out.err.size(), 6u) << c.environment;
     }
 }

@@ -23,11 +23,13 @@ inline std::string temp_dir(const char *prefix = "pjok-test") {
     return std::string(mkdtemp(tmpl.data()));
 }
 
-// the game binary with these arguments and environment, run in dir with dir as HOME
+// the game binary with these arguments and environment, run in dir with dir
+// as HOME; its standard error goes to dir/stderr.txt. A run that hangs is
+// stopped after two minutes (status 124).
 inline GameRun run_game_in(const std::string &dir, const std::string &args, const std::string &env = "") {
     std::string err_file = dir + "/stderr.txt";
-    std::string cmd = "cd '" + dir + "' && env HOME='" + dir + "' " + env + " '" PJOK_BINARY "' " + args + " 2>'" +
-                      err_file + "'";
+    std::string cmd = "cd '" + dir + "' && timeout 120 env HOME='" + dir + "' " + env + " '" PJOK_BINARY "' " + args +
+                      " 2>'" + err_file + "'";
     GameRun r;
     FILE *p = popen(cmd.c_str(), "r");
     char buf[4096];

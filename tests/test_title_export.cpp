@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string>
 
+#include "tests/test_support.h"
+
 namespace {
 
 int run(const std::string &command) {
@@ -39,7 +41,7 @@ TEST(TitleExport, WritesTheHelpAndHighScorePages) {
     char tmpl[] = "/tmp/pjok-title-XXXXXX";
     const std::string dir = mkdtemp(tmpl);
     const std::string picture = dir + "/x.bmp";
-    ASSERT_EQ(run("cd '" + dir + "' && HOME='" + dir + "' '" PJOK_BINARY "' --sprog en --titelbillede x.bmp"), 0);
+    ASSERT_EQ(run_game_in(dir, "--sprog en --titelbillede x.bmp").status, 0);
 
     SDL_Surface *help = SDL_LoadBMP(picture.c_str());
     SDL_Surface *scores = SDL_LoadBMP((picture + ".2.bmp").c_str());
@@ -53,8 +55,8 @@ TEST(TitleExport, WritesTheHelpAndHighScorePages) {
     EXPECT_GT(difference(help, scores), 2.0);
     SDL_FreeSurface(help);
     SDL_FreeSurface(scores);
-    // nothing else is written, and no window was needed
-    EXPECT_EQ(run("test $(ls -A '" + dir + "' | wc -l) -le 3"), 0);
+    // nothing else is written (beside the save directory and the test's stderr.txt), and no window was needed
+    EXPECT_EQ(run("test $(ls -A '" + dir + "' | wc -l) -le 4"), 0);
     EXPECT_EQ(run("rm -rf '" + dir + "'"), 0);
 }
 
@@ -73,12 +75,9 @@ TEST(TitleExport, OverlongSecondPathIsSkippedWithAMessage) {
     picture.append(591 - deep.size(), 'p');
     picture.append(".bmp");
     ASSERT_EQ(picture.size(), 596u);
-    const std::string err = dir + "/err.txt";
-    ASSERT_EQ(run("cd '" + dir + "' && HOME='" + dir + "' '" PJOK_BINARY "' --sprog en --titelbillede '" + picture +
-                  "' 2>'" + err + "'"),
-              1);
-    std::ifstream in(err);
-    std::string message((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    GameRun r = run_game_in(dir, "--sprog en --titelbillede '" + picture + "'");
+    ASSERT_EQ(r.status, 1);
+    const std::string &message = r.err;
     EXPECT_NE(message.find("too long"), std::string::npos) << message;
     SDL_Surface *help = SDL_LoadBMP(picture.c_str());
     EXPECT_NE(help, nullptr) << "the first picture has no buffer to outgrow";
