@@ -652,7 +652,21 @@ static bool fire_free(cairo_surface_t *layer, int city, const char *id) {
 
 // the city's own layers from its SVG; false on an unreadable SVG or a
 // landmark in a roof band
-static bool paint_svg_layers(Painter &p, const std::string &path, int city, bool *drawn) {
+// nothing of the landmarks where a street lamp would stand at x
+static bool lamp_spot_clear(cairo_surface_t *landmarks, double x) {
+    if (!landmarks) return true;
+    const uint8_t *data = cairo_image_surface_get_data(landmarks);
+    int stride = cairo_image_surface_get_stride(landmarks);
+    for (int y = 496; y < 580; y++)
+        for (int px = (int)x - 8; px <= (int)x + 8; px++)
+            if (px >= 0 && px < CITY_W && (((const uint32_t *)(data + (size_t)y * stride))[px] >> 24) > 40) return false;
+    return true;
+}
+
+// Paints the SVG's groups; hands back the landmarks layer (or null) for the
+// street furniture to keep clear of.
+static bool paint_svg_layers(Painter &p, const std::string &path, int city, bool *drawn,
+                             cairo_surface_t **landmarks_out) {
     *drawn = false;
     GError *error = nullptr;
     RsvgHandle *svg = rsvg_handle_new_from_file(path.c_str(), &error);
@@ -674,9 +688,10 @@ static bool paint_svg_layers(Painter &p, const std::string &path, int city, bool
         if (!fire_free(layers[i], city, i ? "#landmarks" : "#far")) ok = false;
         cairo_set_source_surface(p.cr, layers[i], 0, 0);
         cairo_paint(p.cr);
-        cairo_surface_destroy(layers[i]);
         *drawn = true;
     }
+    if (far) cairo_surface_destroy(far);
+    *landmarks_out = landmarks;
     return ok;
 }
 
@@ -693,7 +708,8 @@ static bool paint_city(cairo_t *cr, int city, const std::string &svg_dir) {
     paint_birds(p);  // behind everything, so that no landmark wears a bird
     bool ok = true, drawn = false;
     std::string svg = find_city_svg(svg_dir, city);
-    if (!svg.empty()) ok = paint_svg_layers(p, svg, city, &drawn);
+    cairo_surface_t *landmarks = nullptr;
+    if (!svg.empty()) ok = paint_svg_layers(p, svg, city, &drawn, &landmarks);
     if (!drawn) {
         paint_distance(p);
         if (p.style->flags & CITY_PALMS) {
@@ -715,9 +731,14 @@ static bool paint_city(cairo_t *cr, int city, const std::string &svg_dir) {
     for (int i = 0; i < lv.house_count; i++) paint_house(p, lv.houses[i], i, city);
     paint_hospital(p, lv.pad_x);
     paint_street(p);
-    // lamps in the inner gaps wide enough, a hydrant in front of one house
-    for (int i = 1; i < lv.house_count; i++)
-        if (gap_right[i] - gap_left[i] >= 18 && (i + city) % 2 == 0) paint_lamp(p, (gap_left[i] + gap_right[i]) / 2);
+    // lamps in the inner gaps wide enough where no landmark stands, a
+    // hydrant in front of one house
+    for (int i = 1; i < lv.house_count; i++) {
+        double cx = (gap_left[i] + gap_right[i]) / 2;
+        if (gap_right[i] - gap_left[i] >= 18 && (i + city) % 2 == 0 && lamp_spot_clear(landmarks, cx))
+            paint_lamp(p, cx);
+    }
+    if (landmarks) cairo_surface_destroy(landmarks);
     const HouseDef &h = lv.houses[city % lv.house_count];
     paint_hydrant(p, h.x + COLUMN_PITCH * (h.columns / 2) + 14);
     return ok;
