@@ -19,6 +19,14 @@ struct Sim : ::testing::Test {
         start_game(0);
     }
     void flying() { set_phase(PHASE_FLYING); }
+    // in the air at (x, y) over a street without fire
+    void fly_at(float x, float y) {
+        clear_fires();
+        flying();
+        game.heli_landed = 0;
+        game.heli_x = x;
+        game.heli_y = y;
+    }
     void clear_fires() {
         for (auto &h : game.fires)
             for (auto &c : h)
@@ -165,11 +173,7 @@ TEST_F(Sim, TouchdownSpeedsDecideBetweenLandingAndCrash) {
 }
 
 TEST_F(Sim, SoftTouchdownEndsAtGroundLevel) {
-    clear_fires();
-    flying();
-    game.heli_landed = 0;
-    game.heli_x = 120.0f;
-    game.heli_y = 545.0f;
+    fly_at(120.0f, 545.0f);
     game.heli_vy = 1.0f;
     for (int i = 0; i < 200 && !game.heli_landed; i++) step(0);
     EXPECT_EQ(game.heli_landed, 1);
@@ -189,11 +193,7 @@ TEST_F(Sim, HoldingDownSinksPastARoofAndReleasingLandsOnIt) {
     EXPECT_EQ(game.heli_landed, 0);
 
     start_game(0);
-    clear_fires();
-    flying();
-    game.heli_landed = 0;
-    game.heli_x = (float)(h.x + 60);
-    game.heli_y = roof_y(h) - 35.0f;
+    fly_at((float)(h.x + 60), roof_y(h) - 35.0f);
     game.heli_vy = 1.0f;
     for (int i = 0; i < 200 && !game.heli_landed; i++) step(0);
     EXPECT_EQ(game.heli_landed, 1);
@@ -202,11 +202,7 @@ TEST_F(Sim, HoldingDownSinksPastARoofAndReleasingLandsOnIt) {
 }
 
 TEST_F(Sim, RightEdgeClampsAndStopsTheHelicopter) {
-    clear_fires();
-    flying();
-    game.heli_landed = 0;
-    game.heli_x = 905.0f;
-    game.heli_y = 200.0f;
+    fly_at(905.0f, 200.0f);
     for (int i = 0; i < 30; i++) {
         step(INPUT_RIGHT);
         EXPECT_LE(game.heli_x, 910.0f);
@@ -216,11 +212,7 @@ TEST_F(Sim, RightEdgeClampsAndStopsTheHelicopter) {
 }
 
 TEST_F(Sim, EmptyTankFallsAndNeverBurnsMore) {
-    clear_fires();
-    flying();
-    game.heli_landed = 0;
-    game.heli_x = 120.0f;
-    game.heli_y = 300.0f;
+    fly_at(120.0f, 300.0f);
     game.fuel = 0.0f;
     step(INPUT_UP | INPUT_RIGHT);
     EXPECT_EQ(game.fuel, 0.0f);
@@ -319,11 +311,7 @@ TEST_F(Sim, FreshFireIsNoSourceUntilGrown) {
 }
 
 TEST_F(Sim, HeatFromFlamesAndEmbers) {
-    clear_fires();
-    flying();
-    game.heli_landed = 0;
-    game.heli_x = 100.0f;
-    game.heli_y = 300.0f;
+    fly_at(100.0f, 300.0f);
     for (int k = 0; k < 2; k++) {
         Particle &p = game.particles[k];
         p = Particle{110.0f, 300.0f, 0.0f, 0.0f, 8.0f, 10.0f, 140.0f, PARTICLE_EMBER};
