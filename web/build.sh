@@ -40,5 +40,6 @@ cmake --build --preset release -j "$jobs" --target pjok_assets pjokflyv
 
 emcmake cmake -S web -B build/web-build -DCMAKE_BUILD_TYPE=Release \
   -DPJOK_SDL2_SOURCE="$sdl_dir/source" -DPJOK_ASSETS="$root/build/release/assets" \
-  -DPJOK_PAGE_DIR="$root/build/web" -DPJOK_DESKTOP="$root/build/release/pjokflyv" >/dev/null
+  -DPJOK_PAGE_DIR="$root/build/web" -DPJOK_DESKTOP="$root/build/release/pjokflyv" \
+  -DPJOK_WERROR="$([ -n "${CI:-}" ] && echo ON || echo OFF)" >/dev/null
 cmake --build build/web-build -j "$jobs"
