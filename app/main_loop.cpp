@@ -378,9 +378,9 @@ static void draw_frame(void) {
 static double counter_frequency;
 static uint64_t previous_counter;
 
-// one frame: events, the steps its time allows, drawing; returns the counter
-// value it started from
-static uint64_t run_frame(void) {
+// a frame's first half: events and the steps its time allows; returns the
+// counter value it started from
+static uint64_t advance_frame(void) {
     begin_frame();
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle_event(&event);
@@ -390,21 +390,28 @@ static uint64_t run_frame(void) {
     double elapsed = (double)(now - previous_counter) / counter_frequency;
     previous_counter = now;
     run_frame_steps(bits, elapsed);
+    return now;
+}
+
+static void present_frame(void) {
     draw_frame();
     update_window_title(main_window, 0);
-    return now;
 }
 
 #ifdef __EMSCRIPTEN__
 // The browser calls this once per displayed frame; the page lives on, so
 // Escape on the title screen ends nothing. A language's text pictures arrive
-// over the network: the game waits for them and the wait is not played.
+// over the network: the game waits for them, and the wait is not played.
 static void page_frame(void) {
     if (!page_language_ready(get_language())) {
         previous_counter = SDL_GetPerformanceCounter();
         return;
     }
-    run_frame();
+    advance_frame();
+    // L may just have chosen a language whose pictures are on their way:
+    // drawn now, its text would stay missing
+    if (!page_language_ready(get_language())) return;
+    present_frame();
     page_frame_drawn(app_state);
 }
 #endif
@@ -418,7 +425,8 @@ static void main_loop(void) {
     SDL_RendererInfo info;
     const bool synchronised = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
     do {
-        uint64_t now = run_frame();
+        uint64_t now = advance_frame();
+        present_frame();
         if (!(SDL_GetWindowFlags(main_window) & SDL_WINDOW_SHOWN)) {
             SDL_Delay(10);
         } else if (!synchronised) {
