@@ -1,5 +1,5 @@
-// The city bake's checks of an SVG: what it draws, and the landmarks it
-// refuses (standing above a roof, or as bright as a flame), on level 5
+// The city bake's checks of an SVG: what it draws, and what it refuses (a
+// landmark standing above a roof or as bright as a flame, lettering), on level 5
 // (Paris: houses at x 200, 467 and 675, all four floors, roofs at y 320).
 #include <gtest/gtest.h>
 
@@ -56,6 +56,9 @@ TEST(CityBake, ChecksTheLandmarksOfTheSvg) {
         {"a landmark as bright as a flame",
          SVG_OPEN "<g id='landmarks'><circle cx='100' cy='150' r='30' fill='#ff8c28'/></g></svg>", true,
          "bright fire-coloured pixels in \"landmarks\""},
+        {"lettering",
+         SVG_OPEN "<g id='landmarks'><text x='400' y='100' font-size='30'>PARIS</text></g></svg>", true,
+         "has a <text> element"},
         {"not an SVG", "<svg", true, "04_paris.svg"},
     };
     for (const Case &c : CASES) {

@@ -652,6 +652,25 @@ static bool fire_free(cairo_surface_t *layer, int city, const char *id) {
 
 // the city's own layers from its SVG; false on an unreadable SVG or a
 // landmark in a roof band
+// The paintings carry no lettering and no pictures from elsewhere: an SVG
+// with text or an embedded image is refused.
+static bool svg_drawn_only(const std::string &path, int city) {
+    std::string text;
+    if (FILE *f = fopen(path.c_str(), "rb")) {
+        char buf[65536];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+        fclose(f);
+    }
+    for (const char *tag : {"<text", "<tspan", "<textPath", "<image"})
+        if (text.find(tag) != std::string::npos) {
+            fprintf(stderr, "bake: city %02d (%s): %s has a %s> element; draw everything as shapes\n", city,
+                    CITY_NAMES[city], path.c_str(), tag);
+            return false;
+        }
+    return true;
+}
+
 // nothing of the landmarks where a street lamp would stand at x
 static bool lamp_spot_clear(cairo_surface_t *landmarks, double x) {
     if (!landmarks) return true;
@@ -675,7 +694,7 @@ static bool paint_svg_layers(Painter &p, const std::string &path, int city, bool
         if (error) g_error_free(error);
         return false;
     }
-    bool ok = true;
+    bool ok = svg_drawn_only(path, city);
     cairo_surface_t *far = render_svg_layer(svg, "#far", path, &ok);
     cairo_surface_t *landmarks = render_svg_layer(svg, "#landmarks", path, &ok);
     g_object_unref(svg);
