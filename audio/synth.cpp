@@ -19,6 +19,11 @@ void reset_mixer(void) { mixer = SILENT_MIXER; }
 
 const MixerState *mixer_state(void) { return &mixer; }
 
+void set_note_tempo(int beats_per_minute)
+{
+    mixer.samples_per_unit = (double)(AUDIO_RATE * 60) / beats_per_minute * 0.25;
+}
+
 // The vibrato of a note depends only on its depth and the sample number in
 // the note, so the mixer keeps the factor for the music's depth in a table,
 // filled as far as the longest vibrato note so far has reached.
@@ -418,7 +423,7 @@ void play_music(int track)
         mixer.current_track = -1;
     } else if ((int)n != mixer.current_track) {
         mixer.current_track = (int)n;
-        mixer.samples_per_unit = (double)(AUDIO_RATE * 60) / music_tracks[n].tempo * 0.25;
+        set_note_tempo(music_tracks[n].tempo);
         memset(mixer.music_voices, 0, sizeof(mixer.music_voices));
         for (int v = 0; v < SYNTH_MUSIC_VOICES; v++)
             mixer.music_voices[v].osc.noise_seed = 12345u + (uint32_t)v;

@@ -111,6 +111,8 @@ struct MixerState {
 // the game starts with), and a look at the state between mixes
 void reset_mixer(void);
 const MixerState *mixer_state(void);
+// the tempo the note reader counts lengths in, as play_music sets it for a track
+void set_note_tempo(int beats_per_minute);
 
 float oscillator_sample(Oscillator *osc);
 // reads the token at the voice's cursor and starts its note, rest or drum,

@@ -18,9 +18,7 @@ protected:
     void SetUp() override
     {
         reset_audio_state();
-        // the title track's 120 bpm sets the note lengths the cases count in
-        play_music(MUSIC_TITLE);
-        play_music(MUSIC_OFF);
+        set_note_tempo(120);  // the note lengths the cases count in
     }
     void TearDown() override { reset_audio_state(); }
 

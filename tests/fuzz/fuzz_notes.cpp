@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     def.duty = 0.125f * (float)(data[0] >> 5);
     def.volume = 0.5f;
     // tempo 40 to 295 beats per minute, as play_music sets it
-    samples_per_unit = 2880000.0 / (40 + data[1]) * 0.25;
+    set_note_tempo(40 + data[1]);
     data += 2;
     size -= 2;
     if (size > FUZZ_NOTE_TEXT_BYTES) size = FUZZ_NOTE_TEXT_BYTES;
