@@ -21,8 +21,12 @@ if [ ! -f "$sdl_dir/source.ok" ]; then
   rm -rf "$sdl_dir"
   mkdir -p "$sdl_dir/apt/lists/partial" "$sdl_dir/apt/cache/archives/partial" "$sdl_dir/src"
   . /etc/os-release
-  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian ${VERSION_CODENAME:-bookworm} main" \
-    >"$sdl_dir/apt/sources.list"
+  # the archive the system's own packages come from
+  archive=$(grep -h -m1 -E '^URIs:' /etc/apt/sources.list.d/*.sources 2>/dev/null | awk '{print $2; exit}' || true)
+  [ -n "$archive" ] || archive=$(grep -h -E '^deb ' /etc/apt/sources.list 2>/dev/null | sed -E 's/\[[^]]*\]//' |
+    awk '{print $2; exit}' || true)
+  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] ${archive:-http://deb.debian.org/debian}" \
+    "${VERSION_CODENAME:-bookworm} main" >"$sdl_dir/apt/sources.list"
   apt_private=(-o "Dir::Etc::sourcelist=$sdl_dir/apt/sources.list" -o "Dir::Etc::sourceparts=-"
     -o "Dir::State::Lists=$sdl_dir/apt/lists" -o "Dir::Cache=$sdl_dir/apt/cache" -o "APT::Sandbox::User=root")
   apt-get "${apt_private[@]}" update -q

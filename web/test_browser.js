@@ -1,7 +1,7 @@
 // The game's page in headless chromium, checked against the desktop program.
 //   node test_browser.js PAGE_DIR DESKTOP_BINARY DATA_DIR SCENARIO
 //     title      the title screen matches the desktop's title picture
-//     start      Enter starts a game and the head-up display matches the desktop's
+//     start      Enter starts a game with sound, and the head-up display matches the desktop's
 //     replay     a recording made on the desktop replays in the page to its result line
 //     highscore  a high score entered in the page is still there after a reload
 //     language   ?lang=ar and a browser that prefers Arabic both give Arabic
@@ -142,8 +142,18 @@ const scenarios = {
     const title = await canvas_pixels(page);
     await page.key('Enter', 'Enter', 13, '\r');
     await page.wait_for('Module.appState === 1', 'the game to start');
-    await page.wait_for('Module.SDL2.audioContext.state === "running"', 'the sound to play');
-    await sleep(300);
+    await page.wait_for('Module.SDL2.audioContext.state === "running"', 'the sound to start');
+    // listen to what the mixer hands the browser for half a second
+    const peak = await page.eval(`new Promise((done) => {
+      const node = Module.SDL2.audio.scriptProcessorNode, mix = node.onaudioprocess;
+      let peak = 0;
+      node.onaudioprocess = (e) => {
+        mix(e);
+        for (const v of e.outputBuffer.getChannelData(0)) peak = Math.max(peak, Math.abs(v));
+      };
+      setTimeout(() => done(peak), 500);
+    })`);
+    if (!(peak > 0.05)) fail('the game is silent in the page: peak ' + peak);
     const playing = await canvas_pixels(page);
     run_desktop(['--sprog', 'en', '--test', '1', '--ud', work]);
     const hud = read_bmp(path.join(work, 'f00000.bmp'));
@@ -152,7 +162,8 @@ const scenarios = {
     const from_title = difference(playing, title, 0, 0, 1000, 52);
     if (!(d < BAND_LIMIT)) fail('the head-up display differs from the desktop by ' + d.toFixed(2) + ': ' + save_picture(playing, 'page'));
     if (!(from_title > 2 * d)) fail('the head-up display looks like the title screen: ' + from_title + ' vs ' + d);
-    console.log('head-up display: ' + d.toFixed(2) + ' from the desktop, ' + from_title.toFixed(2) + ' from the title screen');
+    console.log('head-up display: ' + d.toFixed(2) + ' from the desktop, ' + from_title.toFixed(2) +
+      ' from the title screen; sound peak ' + peak.toFixed(2));
   },
 
   async replay(browser) {
