@@ -7,6 +7,11 @@
 
 #define R (-1)
 
+// Each row, as LevelDef lays it out:
+//   {house_count, {{x, columns, floors} per house},
+//    people_count, {{house, column, floor (R: the roof)} per person},
+//    fire_count, {{house, column, floor} per first fire},
+//    wind_strength, spread_period, patience_base, required, pad_x, embers},
 const LevelDef LEVEL_TABLE[LEVEL_COUNT] = {
     // 1
     {2, {{200, 3, 3}, {429, 4, 4}},
