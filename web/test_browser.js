@@ -91,7 +91,7 @@ const BAND = [0, 296, 1000, 280];
 const BAND_LIMIT = 5;
 
 async function check_title_band(page, code) {
-  const broken = page.console.find((l) => l.includes('Kunne ikke læse indlejret billede'));
+  const broken = page.console.find((l) => l.includes('Kunne ikke læse indlejret billede') || l.includes('did not arrive'));
   if (broken) fail('a picture could not be decoded: ' + broken + '\n' + page.console.join('\n'));
   const shot = await canvas_pixels(page);
   const steps = await page.eval('Module.frameCount');
