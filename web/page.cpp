@@ -26,7 +26,7 @@ EM_JS(void, fetch_language_images, (int index, const char *code, const uint8_t *
         if (buffer && buffer.byteLength === size) HEAPU8.set(new Uint8Array(buffer), at);
         else err("Pjokflyv: the pictures of language " + name + " did not arrive whole");
     };
-    Module.fetchLanguage(name).then(([a, l]) => {
+    Module.fetchLanguage(name, atlas_size, logo_size).then(([a, l]) => {
         put(a, atlas, atlas_size);
         put(l, logo, logo_size);
     }).finally(() => Module._page_language_arrived(index));

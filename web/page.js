@@ -82,8 +82,10 @@
         });
       return {};
     },
-    fetchLanguage: (code) => Promise.all(['atlas', 'logo'].map((kind) =>
-      fetch_counted('lang/' + kind + '_' + code + '.png').catch(() => null))),
+    // the sizes the program expects, in the address, so that a browser's
+    // cached copy from another build is not taken for these
+    fetchLanguage: (code, atlas_size, logo_size) => Promise.all([['atlas', atlas_size], ['logo', logo_size]].map(
+      ([kind, size]) => fetch_counted('lang/' + kind + '_' + code + '.png?' + size).catch(() => null))),
     // the game stops only when something is wrong: say so where the picture would be
     onExit: (code) => stopped('The game stopped (status ' + code + ').'),
     onAbort: (what) => stopped('The game stopped: ' + what),

@@ -218,11 +218,11 @@ const scenarios = {
     const languages = await page.eval('navigator.languages.join(",")');
     await check_title_band(page, 'ar');
     // L: the next language, Persian, whose pictures come only now
-    const before = await page.eval('performance.getEntriesByType("resource").filter((e) => /_fa\\.png$/.test(e.name)).length');
+    const before = await page.eval('performance.getEntriesByType("resource").filter((e) => /_fa\\.png(\\?\\d+)?$/.test(e.name)).length');
     if (before) fail('the Persian pictures came before they were needed');
     const frames = await page.eval('Module.frameCount');
     await page.key('l', 'KeyL', 76, 'l');
-    await page.wait_for('performance.getEntriesByType("resource").filter((e) => /_fa\\.png$/.test(e.name)).length === 2',
+    await page.wait_for('performance.getEntriesByType("resource").filter((e) => /_fa\\.png(\\?\\d+)?$/.test(e.name)).length === 2',
       'the Persian pictures');
     await page.wait_for('Module.frameCount > ' + (frames + 10), 'frames in Persian');
     await check_title_band(page, 'fa');
