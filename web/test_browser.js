@@ -59,10 +59,13 @@ function difference(a, b, x0, y0, w, h) {
   return sum / n;
 }
 
+// where the page is served; set once the server runs
+let page_url = '';
+
 async function open_page(browser, query = '', languages = undefined, before = undefined) {
   const page = await browser.new_page(VIEW_W, VIEW_H);
   if (before) await page.send('Page.addScriptToEvaluateOnNewDocument', {source: before});
-  await page.open(page.url_base + query, languages);
+  await page.open(page_url + query, languages);
   await page.wait_for('window.Module && Module.frameCount > 0', 'the first frame', 60);
   return page;
 }
@@ -114,8 +117,7 @@ async function main() {
   }
   const {server, url} = await serve(page_dir, {'/recording.txt': path.join(data_dir, 'recording-level01.txt')});
   const browser = new Browser(chromium, ['--window-size=' + VIEW_W + ',' + VIEW_H]);
-  const new_page = browser.new_page.bind(browser);
-  browser.new_page = async (w, h) => Object.assign(await new_page(w, h), {url_base: url});
+  page_url = url;
   try {
     await scenarios[scenario](browser);
   } finally {
