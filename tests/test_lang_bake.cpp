@@ -11,6 +11,8 @@
 #include "text/glyphs.h"
 #include "text/language.h"
 
+#include <stb/stb_image.h>
+
 namespace {
 
 struct PngHeader {
@@ -178,4 +180,33 @@ TEST(LanguageBake, PiecesAreSetInTheGlyphFontsType) {
             }
     }
     EXPECT_GT(compared, 2000);
+}
+
+// No letter is cut by its piece at the top or bottom: the first and last
+// rows of every piece are free of ink, in every language and both sizes
+// (the tall stacks of Urdu and the bolder strokes of Arabic included).
+TEST(LanguageBake, NoPieceCutsItsLettersAtTopOrBottom) {
+    for (const LanguageRecord &l : language_table) {
+        int w, h, n;
+        unsigned char *px = stbi_load_from_memory(l.piece_atlas, l.piece_atlas_size, &w, &h, &n, 2);
+        ASSERT_NE(px, nullptr) << l.code;
+        int pieces = 0, cut = 0;
+        for (int i = 0; i < 2 * STRING_COUNT; i++)
+            if (l.string_variants[i] != 0xFFFF)
+                for (int16_t e : run_at(l, l.string_variants[i])) pieces = std::max(pieces, (int)e);
+        for (int i = 0; i < pieces; i++) {
+            const PieceRect &r = l.piece_rects[i];
+            if (r.h == 1 || r.x + r.w > w || r.y + r.h > h) continue;
+            int top = 0, bottom = 0;
+            for (int x = r.x; x < r.x + r.w; x++) {
+                top = std::max(top, (int)px[((size_t)r.y * w + x) * 2 + 1]);
+                bottom = std::max(bottom, (int)px[((size_t)(r.y + r.h - 1) * w + x) * 2 + 1]);
+            }
+            if ((top || bottom) && cut++ < 5)
+                ADD_FAILURE() << l.code << " piece " << i + 1 << ": ink " << top << " on its top row, " << bottom
+                              << " on its bottom row";
+        }
+        EXPECT_EQ(cut, 0) << l.code;
+        stbi_image_free(px);
+    }
 }

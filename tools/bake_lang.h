@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tools/bake.h"
+#include "tools/bake_lang_fit.h"
 
 enum {
     BAKE_LANGUAGES = 32,
@@ -78,6 +79,7 @@ struct BakedLanguage {
     long atlas_bytes = 0, logo_bytes = 0;
     int logo_w = 0;
     double seconds = 0;
+    std::string note;  // how the bake set the language's type, for the log
 };
 
 // reads the 82 strings of a language file, and into names (when given) the
@@ -120,18 +122,21 @@ struct FontStyle {
     double scale[2] = {1.0, 1.0};
     double rise[2] = {0.0, 0.0};
     double tracking[2] = {0.0, 0.0};
+    double word_space = 0.0;  // atlas px added to a space between joined letters, which get no tracking
 };
 // em in atlas px. Latin, Greek and Cyrillic letters and the digits take the
 // Latin font in every language, so they look like the glyph font's.
 ShapedText shape_text(FontSet *fonts, const std::u32string &text, double em, const FontStyle &style);
-// appends the outlines of the glyphs, pen origin at (x, y), to the cairo path
-void glyph_path(FontSet *fonts, cairo_t *cr, const ShapedText &shaped, double x, double y);
+// appends the outlines of the glyphs, pen origin at (x, y), to the cairo
+// path: those of font only_font (0 or 1), or of both with -1
+void glyph_path(FontSet *fonts, cairo_t *cr, const ShapedText &shaped, double x, double y, int only_font = -1);
 
 // the whole language: atlas, logo and tables in memory, images written to out_dir
 bool bake_language(const std::vector<std::string> &font_paths, int index, const std::string &lang_dir,
                    const std::string &out_dir, BakedLanguage *out, std::string *error);
-bool bake_logo(FontSet *fonts, const std::string &title, const std::string &path, int *width, long *bytes,
-               std::string *error);
+// word_space: ems added to each space between joined letters
+bool bake_logo(FontSet *fonts, const std::string &title, double word_space, const std::string &path, int *width,
+               long *bytes, std::string *error);
 
 // every head-up label of the language fits its place in the top bar at its
 // widest; false with the label and its overshoot in error

@@ -12,6 +12,9 @@
 #include <sys/stat.h>
 
 static const double OUTLINE_GREY = 24.0 / 255.0;
+// ems of extra stroke round the letters of the language's own font: Naskh
+// Bold and Nastaliq Bold are lighter than the Latin bold beside them
+static const double FONT_BOLDEN[FONT_ROLES] = {0.0, 0.0, 0.02, 0.015, 0.0, 0.0, 0.0, 0.0};
 
 long file_size(const std::string &path) {
     struct stat st;
@@ -31,6 +34,7 @@ struct PieceWork {
     int large;
     bool title;  // the 1 x 1 stand-in for the large title
     ShapedText shaped;
+    double own_scale = 1.0;  // of the size's scale of the language's font, below 1 for a piece too tall for it
     int x = 0, y = 0, w = 0, h = 0, ascent = 0;
 };
 
@@ -97,9 +101,9 @@ bool bake_language(const std::vector<std::string> &font_paths, int index, const 
     // Shape at the nominal size, then fit each font into the rows for the
     // whole language, so that all its text of one size has one type size: a
     // font too tall is shrunk until its tallest and deepest letters fit
-    // around the baseline. Nastaliq climbs two em above its baseline and
-    // would come out tiny that way: it is shrunk only until its tallest
-    // stack fits the row's height, and moved down as far as that needs.
+    // around the baseline. Nastaliq climbs two em above its baseline: it is
+    // set as large as its pieces allow (fit_nastaliq), on one baseline.
+    double bolden = FONT_BOLDEN[lang.primary];
     for (int large = 0; large < 2; large++) {
         const PieceSize &ps = PIECE_SIZES[large];
         double room_top = ps.ascent - ps.type.outline - 1, room_bottom = ps.height - ps.ascent - ps.type.outline - 1;
@@ -109,6 +113,7 @@ bool bake_language(const std::vector<std::string> &font_paths, int index, const 
         style.tracking[0] = ps.type.tracking / 2;
         style.tracking[latin] = ps.type.tracking;
         double top[2] = {0, 0}, bottom[2] = {0, 0};
+        std::vector<NastaliqInk> ink;
         for (PieceWork &p : pieces) {
             if (p.large != large || p.title) continue;
             p.shaped = shape_text(fonts, p.text, ps.type.em, style);
@@ -121,25 +126,38 @@ bool bake_language(const std::vector<std::string> &font_paths, int index, const 
                 top[f] = std::max(top[f], p.shaped.font_top[f]);
                 bottom[f] = std::max(bottom[f], p.shaped.font_bottom[f]);
             }
+            ink.push_back(NastaliqInk{p.shaped.font_top[0], p.shaped.font_bottom[0], 1.0});
         }
         bool refit = false;
         for (int f = 0; f < 2; f++) {
             if (top[f] + bottom[f] <= 0) continue;
+            // the bolder stroke reaches past the letters
+            double grow = f == 0 ? bolden * ps.type.em : 0.0;
             if (f == 0 && lang.primary == FONT_NASTALIQ) {
-                double k = std::min(1.0, (room_top + room_bottom) / (top[f] + bottom[f]));
-                double rise = top[f] * k > room_top ? top[f] * k - room_top
-                              : bottom[f] * k > room_bottom ? room_bottom - bottom[f] * k : 0.0;
-                style.scale[f] = k;
-                style.rise[f] = rise;
+                NastaliqFit fit = fit_nastaliq(ink, room_top - grow, room_bottom - grow);
+                style.scale[f] = fit.scale;
+                style.rise[f] = fit.rise;
+                size_t k = 0;
+                for (PieceWork &p : pieces)
+                    if (p.large == large && !p.title) p.own_scale = ink[k++].scale;
+                char text[160];
+                snprintf(text, sizeof text, "%sNastaliq %s at %.3f, %d of %d pieces on their own fit down to %.3f",
+                         out->note.empty() ? "" : "; ", large ? "large" : "normal", fit.scale, fit.own, (int)ink.size(),
+                         fit.smallest);
+                out->note += text;
             } else {
-                style.scale[f] =
-                    std::min({1.0, room_top / std::max(1.0, top[f]), room_bottom / std::max(1.0, bottom[f])});
+                style.scale[f] = std::min({1.0, (room_top - grow) / std::max(1.0, top[f]),
+                                           (room_bottom - grow) / std::max(1.0, bottom[f])});
             }
             refit = refit || style.scale[f] < 1.0 || style.rise[f] != 0.0;
         }
         if (!refit) continue;
-        for (PieceWork &p : pieces)
-            if (p.large == large && !p.title) p.shaped = shape_text(fonts, p.text, ps.type.em, style);
+        for (PieceWork &p : pieces) {
+            if (p.large != large || p.title) continue;
+            FontStyle own = style;
+            if (p.own_scale < 1.0) own.scale[0] = p.own_scale * style.scale[0];
+            p.shaped = shape_text(fonts, p.text, ps.type.em, own);
+        }
     }
     for (PieceWork &p : pieces) {
         if (p.title) {
@@ -205,14 +223,26 @@ bool bake_language(const std::vector<std::string> &font_paths, int index, const 
         cairo_rectangle(cr, p.x, p.y, p.w, p.h);
         cairo_clip(cr);
         cairo_new_path(cr);
-        glyph_path(fonts, cr, p.shaped, p.x + BAKE_PIECE_MARGIN, p.y + p.ascent);
-        // the outline of every glyph goes under the fill of all of them
+        double x0 = p.x + BAKE_PIECE_MARGIN, y0 = p.y + p.ascent;
+        double outline = PIECE_SIZES[p.large].type.outline, grow = bolden * PIECE_SIZES[p.large].type.em;
+        // the outline of every glyph goes under the fill of all of them; the
+        // bolder letters' outline as far outside their stroke as the others'
         cairo_set_source_rgb(cr, OUTLINE_GREY, OUTLINE_GREY, OUTLINE_GREY);
-        cairo_set_line_width(cr, 2.0 * PIECE_SIZES[p.large].type.outline);
-        cairo_stroke_preserve(cr);
-        cairo_fill_preserve(cr);
+        for (int f = 0; f < 2; f++) {
+            glyph_path(fonts, cr, p.shaped, x0, y0, f);
+            cairo_set_line_width(cr, 2.0 * (outline + (f == 0 ? grow : 0.0)));
+            cairo_stroke_preserve(cr);
+            cairo_fill(cr);
+        }
         cairo_set_source_rgb(cr, 1, 1, 1);
+        glyph_path(fonts, cr, p.shaped, x0, y0);
         cairo_fill(cr);
+        if (grow > 0) {
+            glyph_path(fonts, cr, p.shaped, x0, y0, 0);
+            cairo_set_line_width(cr, 2.0 * grow);
+            cairo_stroke_preserve(cr);
+            cairo_fill(cr);
+        }
         cairo_restore(cr);
     }
     cairo_destroy(cr);
@@ -240,7 +270,10 @@ bool bake_language(const std::vector<std::string> &font_paths, int index, const 
     }
 
     std::string logo_path = out_dir + "/logo_" + lang.code + ".png";
-    bool ok = bake_logo(fonts, out->strings[BAKE_TITLE_ID], logo_path, &out->logo_w, &out->logo_bytes, error);
+    // Nastaliq's own space is a hairline at the logo's size
+    double word_space = lang.primary == FONT_NASTALIQ ? 0.25 : 0.0;
+    bool ok = bake_logo(fonts, out->strings[BAKE_TITLE_ID], word_space, logo_path, &out->logo_w, &out->logo_bytes,
+                        error);
     close_fonts(fonts);
     if (!ok) return false;
 

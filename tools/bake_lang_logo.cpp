@@ -57,12 +57,13 @@ static void blur_alpha(cairo_surface_t *s, int radius) {
     cairo_surface_mark_dirty(s);
 }
 
-bool bake_logo(FontSet *fonts, const std::string &title, const std::string &path, int *width, long *bytes,
-               std::string *error) {
+bool bake_logo(FontSet *fonts, const std::string &title, double word_space, const std::string &path, int *width,
+               long *bytes, std::string *error) {
     std::u32string text = utf32_from_utf8(title);
     const double probe_em = 100.0;
     FontStyle style;
     style.tracking[0] = style.tracking[1] = LOGO_TRACKING * probe_em;
+    style.word_space = word_space * probe_em;
     ShapedText probe = shape_text(fonts, text, probe_em, style);
     if (probe.missing >= 0 || probe.glyphs.empty()) {
         *error = "cannot letter the title";
@@ -73,6 +74,7 @@ bool bake_logo(FontSet *fonts, const std::string &title, const std::string &path
     double per_em = (probe.ink_top + probe.ink_bottom) / probe_em + decor_top + decor_bottom;
     double em = std::min(LOGO_EM_MAX, ((double)BAKE_LOGO_H - 2 * LOGO_PAD) / per_em);
     style.tracking[0] = style.tracking[1] = LOGO_TRACKING * em;
+    style.word_space = word_space * em;
     ShapedText shaped = shape_text(fonts, text, em, style);
 
     double left = LOGO_PAD + (LOGO_OUTLINE + LOGO_SHADOW_BLUR * 2) * em;

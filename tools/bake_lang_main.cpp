@@ -37,6 +37,8 @@ int main(int argc, char **argv) {
 
     for (int i = 0; i < BAKE_LANGUAGES; i++)
         if (!errors[i].empty()) fprintf(stderr, "bake: %s: %s\n", BAKE_LANGUAGE_INFO[i].code, errors[i].c_str());
+    for (int i = 0; i < BAKE_LANGUAGES; i++)
+        if (!languages[i].note.empty()) printf("bake: %s: %s\n", BAKE_LANGUAGE_INFO[i].code, languages[i].note.c_str());
     if (failed) return 1;
     if (!emit_language_tables(languages, out_dir)) {
         fprintf(stderr, "bake: cannot write the language tables\n");

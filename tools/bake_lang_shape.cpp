@@ -308,6 +308,7 @@ ShapedText shape_text(FontSet *fonts, const std::u32string &text, double em, con
             }
             pen += pos[g].x_advance * px;
             if (pos[g].x_advance != 0) pen += track;
+            if (track == 0.0 && text[info[g].cluster] == U' ') pen += style.word_space;
         }
     }
     hb_buffer_destroy(buf);
@@ -368,8 +369,9 @@ static const std::vector<PathOp> &outline_of(LoadedFont &f, uint32_t gid) {
     return ops;
 }
 
-void glyph_path(FontSet *fonts, cairo_t *cr, const ShapedText &shaped, double x, double y) {
+void glyph_path(FontSet *fonts, cairo_t *cr, const ShapedText &shaped, double x, double y, int only_font) {
     for (const ShapedGlyph &g : shaped.glyphs) {
+        if (only_font >= 0 && g.font != only_font) continue;
         LoadedFont &f = fonts->fonts[g.font];
         double k = g.k, ox = x + g.x, oy = y + g.y;
         bool open = false;
