@@ -1,13 +1,17 @@
-// platform.h -- what the web page's build cannot do that the desktop's does.
+// platform.h -- what the web page's build does differently from the desktop's.
 //
-// Code that differs asks these constants, so both builds compile the same
-// lines. (Threads need no constant: in the page SDL_CreateThread fails, and
-// the image decodes then run one after another on the main thread.)
+// Code that differs asks these, so both builds compile the same lines.
+// (Threads need nothing here: in the page SDL_CreateThread fails, and the
+// image decodes then run one after another on the main thread.)
 #pragma once
 
 #ifdef __EMSCRIPTEN__
 // the page's mmap cannot unmap part of a mapping, and has no huge pages
 enum { PLATFORM_HUGE_PAGES = 0 };
+// false while a city's picture is still on its way to the page (web/page.cpp);
+// the first question for a city sends for it
+bool page_city_ready(int city);
 #else
 enum { PLATFORM_HUGE_PAGES = 1 };
+inline bool page_city_ready(int) { return true; }
 #endif

@@ -1,6 +1,7 @@
 // Textures made from the embedded images, and the city background cache.
 #include "render/textures.h"
 
+#include "app/platform.h"
 #include "assets/assets.h"
 #include "render/text_draw.h"
 
@@ -141,6 +142,8 @@ void create_textures(SDL_Renderer *r) {
 SDL_Texture *city_background(int32_t level) {
     int32_t city = level % CITY_COUNT;
     if (city < 0) city += CITY_COUNT;
+    // in the page a picture that has not arrived is not decoded, nor cached
+    if (!page_city_ready(city)) return nullptr;
     CityCacheSlot *slots = city_cache.slots;
     int used = -1;
     for (int i = 0; i < CITY_CACHE_SLOTS && used < 0; i++)

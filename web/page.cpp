@@ -1,61 +1,91 @@
-// The browser side of the game: fetching a language's pictures and the frame
-// loop. The page's script (page.js) does the fetching and shows the progress.
+// The browser side of the game: fetching the pictures of cities and languages
+// when they are first needed, and the frame loop. The page's script (page.js)
+// does the fetching and shows the progress.
 #include "web/page.h"
 
 #include <emscripten.h>
 
 #include <cstdint>
+#include <cstdio>
 
+#include "app/platform.h"
+#include "assets/assets.h"
+#include "render/textures.h"
 #include "text/language.h"
 
-// 1 in the page's program, 0 in the node build (web/embed.cmake)
-extern "C" const int32_t LANGUAGE_IMAGES_FETCHED;
+// 1 in the page's program, 0 in the node build, which carries them all (web/embed.cmake)
+extern "C" const int32_t PAGE_IMAGES_FETCHED;
 
 enum : uint8_t { IMAGES_ABSENT, IMAGES_COMING, IMAGES_HERE };
-static uint8_t language_images[LANGUAGE_COUNT];
+// cities first, then languages
+enum { PICTURE_SETS = CITY_COUNT + LANGUAGE_COUNT };
+static uint8_t picture_state[PICTURE_SETS];
+static bool city_missing;
 
-extern "C" EMSCRIPTEN_KEEPALIVE void page_language_arrived(int index) {
-    if (index >= 0 && index < LANGUAGE_COUNT) language_images[index] = IMAGES_HERE;
+extern "C" EMSCRIPTEN_KEEPALIVE void page_pictures_arrived(int set) {
+    if (set >= 0 && set < PICTURE_SETS) picture_state[set] = IMAGES_HERE;
 }
 
+// fetches "name" into the room at `at` of `size` bytes, and then a second
+// file (none when second is empty); then page_pictures_arrived(set)
 // clang-format off
-EM_JS(void, fetch_language_images, (int index, const char *code, const uint8_t *atlas, int atlas_size,
-                                     const uint8_t *logo, int logo_size), {
-    const name = UTF8ToString(code);
-    const put = (buffer, at, size) => {
-        if (buffer && buffer.byteLength === size) HEAPU8.set(new Uint8Array(buffer), at);
-        else err("Pjokflyv: the pictures of language " + name + " did not arrive whole");
+EM_JS(void, fetch_pictures, (int set, const char *first, const uint8_t *at, int size,
+                             const char *second, const uint8_t *at2, int size2), {
+    const names = [UTF8ToString(first), UTF8ToString(second)];
+    const put = (buffer, name, to, n) => {
+        if (buffer && buffer.byteLength === n) HEAPU8.set(new Uint8Array(buffer), to);
+        else err("Pjokflyv: the picture " + name + " did not arrive whole");
     };
-    Module.fetchLanguage(name, atlas_size, logo_size).then(([a, l]) => {
-        put(a, atlas, atlas_size);
-        put(l, logo, logo_size);
-    }).finally(() => Module._page_language_arrived(index));
+    Promise.all([Module.fetchPicture(names[0], size), names[1] ? Module.fetchPicture(names[1], size2) : null])
+        .then(([a, b]) => {
+            put(a, names[0], at, size);
+            if (names[1]) put(b, names[1], at2, size2);
+        }).finally(() => Module._page_pictures_arrived(set));
 });
 // clang-format on
 
-static void request_language(int index) {
-    if (language_images[index] != IMAGES_ABSENT) return;
-    language_images[index] = IMAGES_COMING;
-    const LanguageRecord &l = language_table[index];
-    fetch_language_images(index, l.code, l.piece_atlas, l.piece_atlas_size, l.logo_image, l.logo_image_size);
+static void request(int set) {
+    if (picture_state[set] != IMAGES_ABSENT) return;
+    picture_state[set] = IMAGES_COMING;
+    char first[48], second[48];
+    if (set < CITY_COUNT) {
+        snprintf(first, sizeof first, "cities/city_%02d.jpg", set);
+        fetch_pictures(set, first, CITY_IMAGE_BYTES[set], *CITY_IMAGE_LENGTHS[set], "", nullptr, 0);
+        return;
+    }
+    const LanguageRecord &l = language_table[set - CITY_COUNT];
+    snprintf(first, sizeof first, "lang/atlas_%s.png", l.code);
+    snprintf(second, sizeof second, "lang/logo_%s.png", l.code);
+    fetch_pictures(set, first, l.piece_atlas, l.piece_atlas_size, second, l.logo_image, l.logo_image_size);
+}
+
+bool page_city_ready(int city) {
+    if (!PAGE_IMAGES_FETCHED || city < 0 || city >= CITY_COUNT) return true;
+    request(city);
+    // the title screen and the levels go on to the next city
+    request((city + 1) % CITY_COUNT);
+    if (picture_state[city] == IMAGES_HERE) return true;
+    city_missing = true;
+    return false;
 }
 
 bool page_language_ready(int index) {
-    if (!LANGUAGE_IMAGES_FETCHED || index < 0 || index >= LANGUAGE_COUNT) return true;
+    if (!PAGE_IMAGES_FETCHED || index < 0 || index >= LANGUAGE_COUNT) return true;
     static int first_language = -1;
     if (first_language < 0) first_language = index;
-    request_language(index);
-    if (language_images[index] != IMAGES_HERE) return false;
+    request(CITY_COUNT + index);
+    if (picture_state[CITY_COUNT + index] != IMAGES_HERE) return false;
     // someone going through the languages with L: have the neighbours ready
     if (index != first_language) {
-        request_language((index + 1) % LANGUAGE_COUNT);
-        request_language((index + LANGUAGE_COUNT - 1) % LANGUAGE_COUNT);
+        request(CITY_COUNT + (index + 1) % LANGUAGE_COUNT);
+        request(CITY_COUNT + (index + LANGUAGE_COUNT - 1) % LANGUAGE_COUNT);
     }
     return true;
 }
 
 void page_frame_drawn(int app_state) {
-    EM_ASM(if (Module.frameDrawn) Module.frameDrawn($0), app_state);
+    EM_ASM(if (Module.frameDrawn) Module.frameDrawn($0, $1), app_state, city_missing);
+    city_missing = false;
 }
 
 void page_main_loop(void (*frame)(void)) {

@@ -1,9 +1,10 @@
 // page.h -- the game in a web page: what the browser build adds to the
 // desktop's code (compiled only by web/CMakeLists.txt).
 //
-// The page's program carries every image but the languages' text pictures;
-// those of a language are fetched the first time it is shown, into the room
-// its language record already points at. The node build carries them all.
+// The page's program carries the fixed images; the pictures of a city and
+// the text pictures of a language are fetched the first time they are needed,
+// into the room their tables already point at (page_city_ready is in
+// app/platform.h, as the desktop's code asks it). The node build carries them all.
 #pragma once
 
 // true once the text pictures of language `index` are there (or could not be
@@ -12,8 +13,9 @@
 // languages, the ready one's two neighbours follow so that L does not wait
 bool page_language_ready(int index);
 
-// tells the page's script that a frame of the application state was drawn
-// (the first ends the loading bar; the browser tests follow the state)
+// tells the page's script that a frame of the application state was drawn,
+// and whether a city picture was missing from it (the first whole frame ends
+// the loading bar; the browser tests follow the state)
 void page_frame_drawn(int app_state);
 
 // the browser's frame loop in place of the desktop's; never returns

@@ -1,6 +1,6 @@
 // The page around the game: the canvas kept at the game's shape, the loading
 // bar, the address's options, sound on the first key or click, and the
-// languages' text pictures fetched when the game first shows a language.
+// pictures of cities and languages fetched when the game first needs them.
 //   ?lang=CODE     that language for this visit (as --sprog: not saved)
 //   ?bane=N        start at city N
 //   ?afspil=FILE   watch a recording made with --optag (a file next to the page)
@@ -82,14 +82,14 @@
         });
       return {};
     },
-    // the sizes the program expects, in the address, so that a browser's
-    // cached copy from another build is not taken for these
-    fetchLanguage: (code, atlas_size, logo_size) => Promise.all([['atlas', atlas_size], ['logo', logo_size]].map(
-      ([kind, size]) => fetch_counted('lang/' + kind + '_' + code + '.png?' + size).catch(() => null))),
+    // the size the program expects goes in the address, so that a browser's
+    // cached copy from another build is not taken for it
+    fetchPicture: (name, size) => fetch_counted(name + '?' + size).catch(() => null),
     // the game stops only when something is wrong: say so where the picture would be
     onExit: (code) => stopped('The game stopped (status ' + code + ').'),
     onAbort: (what) => stopped('The game stopped: ' + what),
-    frameDrawn: (state) => {
+    frameDrawn: (state, city_missing) => {
+      if (Module.frameCount === 0 && city_missing) return;
       if (Module.frameCount++ === 0) {
         Module.firstFrameMs = performance.now();
         document.getElementById('loading').style.display = 'none';
