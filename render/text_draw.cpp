@@ -62,7 +62,7 @@ void render_layout(StringId id, int large, uint32_t colour, const char *const *a
             const PieceRect &r = l.piece_rects[item.piece];
             if (piece_texture) {
                 SDL_Rect src = {r.x, r.y, r.w, r.h};
-                SDL_FRect dst = {left - (float)PIECE_MARGIN * half, baseline - (float)r.ascent * half,
+                SDL_FRect dst = {left - (float)r.margin_left * half, baseline - (float)r.ascent * half,
                                  (float)r.w * half, (float)r.h * half};
                 SDL_SetTextureColorMod(piece_texture, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
                 SDL_SetTextureAlphaMod(piece_texture, (colour >> 24) & 0xFF);

@@ -146,7 +146,9 @@ TEST(LanguageBake, PiecesLieInsideTheAtlasWithoutOverlap) {
             EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.x + r.w <= 4096 && r.y + r.h <= atlas_h)
                 << l.code << " piece " << n + 1 << " at " << r.x << "," << r.y << " " << r.w << "x" << r.h;
             if (r.h != 1) {
-                EXPECT_GT(r.w, 16) << l.code << " piece " << n + 1 << ": margins and text";
+                EXPECT_TRUE(r.margin_left >= 8 && r.margin_right >= 8) << l.code << " piece " << n + 1 << ": margins "
+                                                                      << r.margin_left << ", " << r.margin_right;
+                EXPECT_GT(r.w, r.margin_left + r.margin_right) << l.code << " piece " << n + 1 << ": margins and text";
             }
             for (int m = 0; m < n; m++) {
                 const PieceRect &o = l.piece_rects[m];
@@ -173,7 +175,8 @@ TEST(LanguageBake, PiecesAreSetInTheGlyphFontsType) {
                 if (run.size() != 1 || run[0] < 0) continue;
                 int chars = 0;
                 for (const char *p = l.strings[id]; *p; p++) chars += ((unsigned char)*p & 0xC0) != 0x80;
-                float piece = (l.piece_rects[run[0] - 1].w - 16) * 0.5f;
+                const PieceRect &r = l.piece_rects[run[0] - 1];
+                float piece = (r.w - r.margin_left - r.margin_right) * 0.5f;
                 float glyphs = (float)(measure_glyph_text(l.strings[id], large) - 5);
                 EXPECT_NEAR(piece, glyphs, 0.5f * chars + 1.0f) << l.code << " id " << id << (large ? " large" : "");
                 compared++;
@@ -182,14 +185,16 @@ TEST(LanguageBake, PiecesAreSetInTheGlyphFontsType) {
     EXPECT_GT(compared, 2000);
 }
 
-// No letter is cut by its piece at the top or bottom: the first and last
-// rows of every piece are free of ink, in every language and both sizes
-// (the tall stacks of Urdu and the bolder strokes of Arabic included).
-TEST(LanguageBake, NoPieceCutsItsLettersAtTopOrBottom) {
+// No letter is cut by its piece: the first and last rows and columns of
+// every piece are free of ink, in every language and both sizes (the tall
+// stacks of Urdu, the bolder strokes of Arabic, the swashes and matras that
+// reach past their advance, and the marks of ő, ș and ț included).
+TEST(LanguageBake, NoPieceCutsItsLettersAtAnyEdge) {
     for (const LanguageRecord &l : language_table) {
         int w, h, n;
         unsigned char *px = stbi_load_from_memory(l.piece_atlas, l.piece_atlas_size, &w, &h, &n, 2);
         ASSERT_NE(px, nullptr) << l.code;
+        auto alpha = [&](int x, int y) { return (int)px[((size_t)y * w + x) * 2 + 1]; };
         int pieces = 0, cut = 0;
         for (int i = 0; i < 2 * STRING_COUNT; i++)
             if (l.string_variants[i] != 0xFFFF)
@@ -197,14 +202,19 @@ TEST(LanguageBake, NoPieceCutsItsLettersAtTopOrBottom) {
         for (int i = 0; i < pieces; i++) {
             const PieceRect &r = l.piece_rects[i];
             if (r.h == 1 || r.x + r.w > w || r.y + r.h > h) continue;
-            int top = 0, bottom = 0;
+            int top = 0, bottom = 0, left = 0, right = 0;
             for (int x = r.x; x < r.x + r.w; x++) {
-                top = std::max(top, (int)px[((size_t)r.y * w + x) * 2 + 1]);
-                bottom = std::max(bottom, (int)px[((size_t)(r.y + r.h - 1) * w + x) * 2 + 1]);
+                top = std::max(top, alpha(x, r.y));
+                bottom = std::max(bottom, alpha(x, r.y + r.h - 1));
             }
-            if ((top || bottom) && cut++ < 5)
+            for (int y = r.y; y < r.y + r.h; y++) {
+                left = std::max(left, alpha(r.x, y));
+                right = std::max(right, alpha(r.x + r.w - 1, y));
+            }
+            if ((top || bottom || left || right) && cut++ < 5)
                 ADD_FAILURE() << l.code << " piece " << i + 1 << ": ink " << top << " on its top row, " << bottom
-                              << " on its bottom row";
+                              << " on its bottom row, " << left << " on its left column, " << right
+                              << " on its right column";
         }
         EXPECT_EQ(cut, 0) << l.code;
         stbi_image_free(px);

@@ -17,7 +17,7 @@
 
 namespace {
 
-enum { EN = 5, HE = 20, AR = 21, HI = 24, ZH = 31, W = 1000, H = 736 };
+enum { EN = 5, HU = 15, HE = 20, AR = 21, UR = 23, HI = 24, ID = 28, ZH = 31, W = 1000, H = 736 };
 const uint32_t WHITE = 0xFFFFFFFF;
 
 struct Box {
@@ -151,7 +151,8 @@ SDL_Renderer *StringsTest::soft = nullptr;
 
 // A string of one piece is as wide as its piece without the margins, at
 // half the atlas size; a large draw of a string without large pieces takes
-// the normal piece at 17/9.
+// the normal piece at 17/9. The last four have margins grown round ink that
+// reaches past the text's advance.
 TEST_F(StringsTest, SinglePieceWidthsComeFromTheTables) {
     struct {
         int language, id, large;
@@ -159,6 +160,7 @@ TEST_F(StringsTest, SinglePieceWidthsComeFromTheTables) {
     } cases[] = {
         {EN, 10, 0, false}, {EN, 10, 1, false}, {AR, 16, 0, false}, {ZH, 40, 1, false},
         {HI, 31, 1, true},  {EN, 31, 1, true},  {HE, 3, 1, true},   {EN, 1, 0, false},
+        {ID, 16, 1, false}, {HU, 27, 1, false}, {UR, 17, 0, false}, {UR, 48, 1, false},
     };
     for (auto &c : cases) {
         set_language((uint32_t)c.language);
@@ -173,7 +175,8 @@ TEST_F(StringsTest, SinglePieceWidthsComeFromTheTables) {
         EXPECT_EQ(items[0].nested, -1);
         float p = c.upscaled ? UPSCALE_FACTOR : 1.0f;
         EXPECT_EQ(scale, p) << l.code << " " << c.id;
-        EXPECT_EQ(width, (float)(l.piece_rects[piece].w - 16) * 0.5f * p) << l.code << " " << c.id;
+        const PieceRect &r = l.piece_rects[piece];
+        EXPECT_EQ(width, (float)(r.w - r.margin_left - r.margin_right) * 0.5f * p) << l.code << " " << c.id;
     }
     EXPECT_EQ(UPSCALE_FACTOR, 17.0f / 9.0f);
 }
@@ -185,6 +188,8 @@ TEST_F(StringsTest, CentredStringSpansItsWidthAroundX) {
     EXPECT_EQ(draw_string(STR_PRESS_ENTER, 500, 300, 0, ALIGN_CENTRE, WHITE), (int)w);
     Box b = box_of(piece_colour(piece));
     // the block carries the 8 atlas px (4 logical) margins on both sides
+    const PieceRect &r = language_table[EN].piece_rects[piece];
+    ASSERT_TRUE(r.margin_left == 8 && r.margin_right == 8);
     EXPECT_NEAR(b.left, 500.0f - 0.5f * w - 4.0f, 1.0f);
     EXPECT_NEAR(b.right, 500.0f + 0.5f * w + 4.0f, 1.0f);
     // 68 atlas px high, the baseline (44 down) 20 below y
@@ -215,9 +220,9 @@ TEST_F(StringsTest, ShrunkStringKeepsItsAnchorAndCentresVertically) {
         float half = 0.5f * s;
         const PieceRect &r = language_table[EN].piece_rects[first_piece(EN, c.id, c.large)];
         Box b = box_of(piece_colour(first_piece(EN, c.id, c.large)));
-        EXPECT_NEAR(b.left, left - 8.0f * half, 1.0f) << c.id;
+        EXPECT_NEAR(b.left, left - r.margin_left * half, 1.0f) << c.id;
         // the renderer cuts position and size to whole pixels one by one
-        EXPECT_NEAR(b.right, left - 8.0f * half + r.w * half, 2.0f) << c.id;
+        EXPECT_NEAR(b.right, left - r.margin_left * half + r.w * half, 2.0f) << c.id;
         float baseline = y + (c.large ? 35.0f : 20.0f) * s;
         EXPECT_NEAR(b.top, baseline - r.ascent * half, 1.0f) << c.id;
         EXPECT_NEAR(b.bottom, baseline - r.ascent * half + r.h * half, 2.0f) << c.id;
@@ -232,14 +237,47 @@ TEST_F(StringsTest, LargeDrawWithoutLargePieceScalesTheNormalOne) {
     use_blocks(EN);
     int piece = first_piece(EN, 31, 0);
     const PieceRect &r = language_table[EN].piece_rects[piece];
-    float w = (float)(r.w - 16) * 0.5f * UPSCALE_FACTOR;
+    float w = (float)(r.w - r.margin_left - r.margin_right) * 0.5f * UPSCALE_FACTOR;
     EXPECT_EQ(draw_string(STR_HELP_CALL, 100, 300, 1, ALIGN_LEFT, WHITE), (int)w);
     Box b = box_of(piece_colour(piece));
     float half = UPSCALE_FACTOR * 0.5f;
-    EXPECT_NEAR(b.left, 100.0f - 8.0f * half, 1.0f);
+    EXPECT_NEAR(b.left, 100.0f - r.margin_left * half, 1.0f);
     EXPECT_NEAR(b.right - b.left, r.w * half, 1.0f);
     EXPECT_NEAR(b.top, 300.0f + 35.0f - 44.0f * half, 1.0f);
     EXPECT_NEAR(b.bottom - b.top, 68.0f * half, 1.0f);
+}
+
+// Where a letter reaches past its advance the piece's margin is wider on
+// that side, and the block grows outward by just that margin: the advance,
+// and so the text, stays where the alignment puts it, in both directions.
+TEST_F(StringsTest, WiderMarginsGrowThePieceOutwardOnly) {
+    struct {
+        int language, id, large, align, x;
+        bool wide_left;  // else the right margin is the grown one
+    } cases[] = {
+        {ID, 16, 1, ALIGN_LEFT, 100, true},    // the tail of J
+        {HU, 27, 1, ALIGN_CENTRE, 500, true},  // J again, with ő
+        {AR, 48, 1, ALIGN_RIGHT, 900, true},   // the last letter's tail, at the left end
+        {UR, 17, 0, ALIGN_RIGHT, 900, false},  // the first letter's stroke, at the right end
+        {UR, 48, 1, ALIGN_CENTRE, 500, true},
+        {HI, 10, 1, ALIGN_LEFT, 40, false},    // a matra at the end
+    };
+    for (auto &c : cases) {
+        use_blocks(c.language);
+        clear();
+        const LanguageRecord &l = language_table[c.language];
+        int piece = first_piece(c.language, c.id, c.large);
+        const PieceRect &r = l.piece_rects[piece];
+        ASSERT_GT(c.wide_left ? r.margin_left : r.margin_right, 8) << l.code << " " << c.id;
+        EXPECT_GE(std::min(r.margin_left, r.margin_right), 8) << l.code << " " << c.id;
+        float w = natural_width(c.id, c.large);
+        ASSERT_EQ(w, (float)(r.w - r.margin_left - r.margin_right) * 0.5f) << l.code << " " << c.id;
+        EXPECT_EQ(draw_string((StringId)c.id, c.x, 300, c.large, c.align, WHITE), (int)w) << l.code << " " << c.id;
+        float left = c.align == ALIGN_LEFT ? (float)c.x : c.align == ALIGN_RIGHT ? c.x - w : c.x - 0.5f * w;
+        Box b = box_of(piece_colour(piece));
+        EXPECT_NEAR(b.left, left - 0.5f * r.margin_left, 1.0f) << l.code << " " << c.id;
+        EXPECT_NEAR(b.right, left + w + 0.5f * r.margin_right, 1.0f) << l.code << " " << c.id;
+    }
 }
 
 // Left to right the first piece starts at the cursor; right to left it ends

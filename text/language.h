@@ -23,6 +23,9 @@ enum {
 struct PieceRect {
     int16_t x, y, w, h;
     int16_t ascent;  // atlas pixels from the top of the rectangle to the baseline
+    // atlas pixels of the rectangle left and right of the text's advance:
+    // PIECE_MARGIN, or more where the ink and its outline reach further
+    int16_t margin_left, margin_right;
 };
 
 struct LanguageRecord {

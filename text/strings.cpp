@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 
+// atlas px of text in a piece, without its margins
+static float piece_advance(const PieceRect &r) { return (float)(r.w - r.margin_left - r.margin_right); }
+
 // start of the run that a draw of this size uses, and the scale of its pieces
 static uint16_t choose_run(const LanguageRecord &l, StringId id, int large, float *piece_scale) {
     *piece_scale = 1.0f;
@@ -42,7 +45,7 @@ int layout_string(StringId id, int large, const char *const *args, int arg_count
         item.nested = -1;
         if (e > 0) {
             item.piece = e - 1;
-            item.width = (float)(l.piece_rects[e - 1].w - 2 * PIECE_MARGIN) * 0.5f * p;
+            item.width = piece_advance(l.piece_rects[e - 1]) * 0.5f * p;
         } else {
             int k = -e;
             const char *text = (k <= arg_count && args && args[k - 1]) ? args[k - 1] : "";

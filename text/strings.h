@@ -25,7 +25,7 @@ enum {
     LARGE_LINE_HEIGHT = 34,
     NORMAL_BASELINE = 20,  // below the given y
     LARGE_BASELINE = 35,
-    PIECE_MARGIN = 8,  // atlas px left and right of the text in every piece
+    PIECE_MARGIN = 8,  // least atlas px left and right of the text in a piece
     SOURCE_LANGUAGE = LANGUAGE_SOURCE,
     NO_VARIANT = 0xFFFF,
 };

@@ -27,7 +27,7 @@ enum {
     BAKE_LANGUAGES = 32,
     BAKE_STRINGS = 82,
     BAKE_ATLAS_W = 4096,
-    BAKE_PIECE_MARGIN = 8,  // atlas px left and right of the text
+    BAKE_PIECE_MARGIN = 8,  // least atlas px left and right of the text
     BAKE_PIECE_GAP = 2,     // empty atlas px between pieces, so filtering never reads a neighbour
     BAKE_LOGO_H = 208,
     BAKE_TITLE_ID = 2,
@@ -67,6 +67,8 @@ struct BakedPiece {
     std::u32string text;
     int large;
     int x, y, w, h, ascent;
+    int margin_left, margin_right;   // atlas px of the rectangle left and right of the advance
+    double reach_left, reach_right;  // atlas px the ink with its outline reaches past the advance
 };
 
 struct BakedLanguage {
@@ -139,8 +141,9 @@ bool bake_logo(FontSet *fonts, const std::string &title, double word_space, cons
                long *bytes, std::string *error);
 
 // every head-up label of the language fits its place in the top bar at its
-// widest; false with the label and its overshoot in error
-bool check_hud_labels(const BakedLanguage &language, std::string *error);
+// widest, with the ink that reaches past its advance; false with the label
+// and its overshoot in error
+bool check_hud_labels(const BakedLanguage &language, int right_to_left, std::string *error);
 
 long file_size(const std::string &path);
 

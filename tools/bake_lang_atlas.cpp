@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 
 static const double OUTLINE_GREY = 24.0 / 255.0;
+// how far cairo's flattened curves may stray outside the true outline, atlas px
+static const double CURVE_TOLERANCE = 0.25;
 // ems of extra stroke round the letters of the language's own font: Naskh
 // Bold and Nastaliq Bold are lighter than the Latin bold beside them
 static const double FONT_BOLDEN[FONT_ROLES] = {0.0, 0.0, 0.02, 0.015, 0.0, 0.0, 0.0, 0.0};
@@ -36,6 +38,8 @@ struct PieceWork {
     ShapedText shaped;
     double own_scale = 1.0;  // of the size's scale of the language's font, below 1 for a piece too tall for it
     int x = 0, y = 0, w = 0, h = 0, ascent = 0;
+    int margin_left = 0, margin_right = 0;
+    double reach_left = 0, reach_right = 0;
 };
 
 static std::string utf8_of(uint32_t c) {
@@ -162,11 +166,21 @@ bool bake_language(const std::vector<std::string> &font_paths, int index, const 
     for (PieceWork &p : pieces) {
         if (p.title) {
             p.w = p.h = 1;
+            p.margin_left = p.margin_right = 0;
             p.ascent = 0;
             continue;
         }
         const PieceSize &ps = PIECE_SIZES[p.large];
-        p.w = 2 * BAKE_PIECE_MARGIN + (int)lround(p.shaped.advance);
+        // The ink and its outline may reach past the advance (the tail of J,
+        // the swash of a final Arabic letter, a matra, a mark): the margins
+        // grow to take it, with one free column at each edge.
+        int advance = (int)lround(p.shaped.advance);
+        double stroke = ps.type.outline + bolden * ps.type.em + CURVE_TOLERANCE;
+        p.reach_left = stroke - p.shaped.ink_left;
+        p.reach_right = p.shaped.ink_right + stroke - advance;
+        p.margin_left = std::max((int)BAKE_PIECE_MARGIN, 1 + (int)ceil(p.reach_left));
+        p.margin_right = std::max((int)BAKE_PIECE_MARGIN, 1 + (int)ceil(p.reach_right));
+        p.w = p.margin_left + advance + p.margin_right;
         p.h = ps.height;
         p.ascent = ps.ascent;
         if (p.w > BAKE_ATLAS_W) {
@@ -216,14 +230,14 @@ bool bake_language(const std::vector<std::string> &font_paths, int index, const 
     cairo_t *cr = cairo_create(surface);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_tolerance(cr, 0.25);
+    cairo_set_tolerance(cr, CURVE_TOLERANCE);
     for (const PieceWork &p : pieces) {
         if (p.title) continue;
         cairo_save(cr);
         cairo_rectangle(cr, p.x, p.y, p.w, p.h);
         cairo_clip(cr);
         cairo_new_path(cr);
-        double x0 = p.x + BAKE_PIECE_MARGIN, y0 = p.y + p.ascent;
+        double x0 = p.x + p.margin_left, y0 = p.y + p.ascent;
         double outline = PIECE_SIZES[p.large].type.outline, grow = bolden * PIECE_SIZES[p.large].type.em;
         // the outline of every glyph goes under the fill of all of them; the
         // bolder letters' outline as far outside their stroke as the others'
@@ -279,8 +293,9 @@ bool bake_language(const std::vector<std::string> &font_paths, int index, const 
 
     out->pieces.clear();
     for (const PieceWork &p : pieces)
-        out->pieces.push_back(BakedPiece{p.text, p.large, p.x, p.y, p.w, p.h, p.ascent});
-    if (!check_hud_labels(*out, error)) return false;
+        out->pieces.push_back(BakedPiece{p.text, p.large, p.x, p.y, p.w, p.h, p.ascent, p.margin_left,
+                                         p.margin_right, p.reach_left, p.reach_right});
+    if (!check_hud_labels(*out, lang.right_to_left, error)) return false;
     out->atlas_h = atlas_h;
     out->atlas_bytes = file_size(atlas_path);
     out->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -71,7 +71,8 @@ bool emit_language_tables(const std::vector<BakedLanguage> &languages, const std
         }
         cpp += "\n};\nstatic const PieceRect RECTS_" + tag + "[] = {\n";
         for (const BakedPiece &p : l.pieces) {
-            snprintf(buf, sizeof buf, "    {%d, %d, %d, %d, %d},\n", p.x, p.y, p.w, p.h, p.ascent);
+            snprintf(buf, sizeof buf, "    {%d, %d, %d, %d, %d, %d, %d},\n", p.x, p.y, p.w, p.h, p.ascent,
+                     p.margin_left, p.margin_right);
             cpp += buf;
         }
         cpp += "};\n\n";

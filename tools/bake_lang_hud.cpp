@@ -44,24 +44,40 @@ double number_width(int value) {
     return w - 4;
 }
 
-double run_width(const BakedLanguage &l, int id, double arg_width) {
-    double w = 0;
-    for (size_t i = l.variants[2 * id]; l.sequences[i] != 0; i++) {
-        int e = l.sequences[i];
-        w += e > 0 ? (l.pieces[e - 1].w - 2 * BAKE_PIECE_MARGIN) * 0.5 : arg_width;
+// a run's width, and how far its ink with the outline reaches past it on
+// the left and on the right (the outline alone beside an argument)
+struct RunInk {
+    double width, left, right;
+};
+
+RunInk run_ink(const BakedLanguage &l, int right_to_left, int id, double arg_width) {
+    RunInk r = {0, HUD_OUTLINE, HUD_OUTLINE};
+    size_t start = l.variants[2 * id], end = start;
+    for (; l.sequences[end] != 0; end++) {
+        int e = l.sequences[end];
+        r.width += e > 0 ? (l.pieces[e - 1].w - l.pieces[e - 1].margin_left - l.pieces[e - 1].margin_right) * 0.5
+                         : arg_width;
     }
-    return w;
+    if (end == start) return r;
+    // the first item of a right-to-left run is its rightmost
+    int leftmost = l.sequences[right_to_left ? end - 1 : start];
+    int rightmost = l.sequences[right_to_left ? start : end - 1];
+    if (leftmost > 0) r.left = std::max(r.left, l.pieces[leftmost - 1].reach_left * 0.5);
+    if (rightmost > 0) r.right = std::max(r.right, l.pieces[rightmost - 1].reach_right * 0.5);
+    return r;
 }
 
 }  // namespace
 
-bool check_hud_labels(const BakedLanguage &l, std::string *error) {
+bool check_hud_labels(const BakedLanguage &l, int right_to_left, std::string *error) {
     char text[200];
     error->clear();
     // a gauge label wider than its slot is shrunk into it by the string drawing
     for (const HudLabel &h : HUD_LABELS) {
-        double w = std::min(run_width(l, h.id, 0), h.max_width);
-        double room = h.next - HUD_GAP - HUD_OUTLINE - h.x;
+        RunInk run = run_ink(l, right_to_left, h.id, 0);
+        double s = run.width > h.max_width ? h.max_width / run.width : 1.0;
+        double w = run.width * s, reach = std::max(HUD_OUTLINE, run.right * s);
+        double room = h.next - HUD_GAP - reach - h.x;
         if (w > room) {
             snprintf(text, sizeof text, "%shead-up label %d is %.1f px wide, room for %.1f", error->empty() ? "" : "; ",
                      h.id, w, room);
@@ -70,12 +86,13 @@ bool check_hud_labels(const BakedLanguage &l, std::string *error) {
     }
     double widest = 0;
     for (int level = 1; level <= 50; level++) widest = std::max(widest, number_width(level));
-    double w = run_width(l, 21, widest);
-    double room = 2 * (std::min(HUD_LEVEL_CENTRE - HUD_FIFTH_LIFE, HUD_LABELS[1].x - HUD_LEVEL_CENTRE) - HUD_GAP -
-                       HUD_OUTLINE);
-    if (w > room) {
+    RunInk run = run_ink(l, right_to_left, 21, widest);
+    double half_room =
+        std::min(HUD_LEVEL_CENTRE - HUD_FIFTH_LIFE - run.left, HUD_LABELS[1].x - HUD_LEVEL_CENTRE - run.right);
+    double room = 2 * (half_room - HUD_GAP);
+    if (run.width > room) {
         snprintf(text, sizeof text, "%shead-up label 21 is %.1f px wide at level 50 of 50, room for %.1f",
-                 error->empty() ? "" : "; ", w, room);
+                 error->empty() ? "" : "; ", run.width, room);
         *error += text;
     }
     return error->empty();
