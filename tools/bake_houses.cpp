@@ -467,6 +467,91 @@ static void paint_wall(Painter &p, const House &h) {
 
 // ---- ground floors ----
 
+// A wall of fitted polygonal stones: the cells of a power diagram of stone
+// centres (a big stone takes a big cell, every joint is shared by the two
+// stones beside it), each face pillowed, the joints hairline-tight.
+struct Stone {
+    int n;
+    double x[24], y[24];
+};
+
+// keeps the part of s where a*x + b*y <= c
+static void clip_stone(Stone &s, double a, double b, double c) {
+    Stone o;
+    o.n = 0;
+    for (int i = 0; i < s.n && o.n < 23; i++) {
+        int j = (i + 1) % s.n;
+        double fp = a * s.x[i] + b * s.y[i] - c, fq = a * s.x[j] + b * s.y[j] - c;
+        if (fp <= 0) o.x[o.n] = s.x[i], o.y[o.n++] = s.y[i];
+        if ((fp < 0 && fq > 0) || (fp > 0 && fq < 0)) {
+            double t = fp / (fp - fq);
+            o.x[o.n] = s.x[i] + t * (s.x[j] - s.x[i]);
+            o.y[o.n++] = s.y[i] + t * (s.y[j] - s.y[i]);
+        }
+    }
+    s = o;
+}
+
+static void paint_inca_stones(Painter &p, double x0, double y0, double x1, double y1, uint32_t seed) {
+    enum { MAX_STONES = 96 };
+    cairo_t *cr = p.cr;
+    Dice d = {seed};
+    double cx[MAX_STONES], cy[MAX_STONES], cw[MAX_STONES];
+    int count = 0;
+    for (int t = 0; t < 600 && count < MAX_STONES; t++) {
+        double r = d.range(7, 13), x = d.range(x0 - 3, x1 + 3), y = d.range(y0 + 2, y1 - 2);
+        bool free = true;
+        for (int i = 0; i < count && free; i++)
+            free = hypot((x - cx[i]) / 1.3, y - cy[i]) > (r + sqrt(cw[i])) * 0.6;
+        if (free) cx[count] = x, cy[count] = y, cw[count++] = r * r;
+    }
+    Rgb stone = p.lit(hex(0xa89c8a));
+    cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+    set(cr, scale(stone, 0.42));
+    cairo_fill(cr);
+    cairo_save(cr);
+    cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+    cairo_clip(cr);
+    for (int i = 0; i < count; i++) {
+        Stone s = {4, {x0 - 4, x1 + 4, x1 + 4, x0 - 4}, {y0 - 4, y0 - 4, y1 + 4, y1 + 4}};
+        for (int j = 0; j < count && s.n >= 3; j++)
+            if (j != i)
+                clip_stone(s, 2 * (cx[j] - cx[i]), 2 * (cy[j] - cy[i]),
+                           cx[j] * cx[j] + cy[j] * cy[j] - cx[i] * cx[i] - cy[i] * cy[i] - cw[j] + cw[i]);
+        if (s.n < 3) continue;
+        double mx = 0, my = 0, size = 0;
+        for (int k = 0; k < s.n; k++) mx += s.x[k] / s.n, my += s.y[k] / s.n;
+        for (int k = 0; k < s.n; k++) size = fmax(size, hypot(s.x[k] - mx, s.y[k] - my));
+        // corners softened towards the centre: the bevelled edge of a dressed stone
+        for (int k = 0; k < s.n; k++) {
+            double px = mx + (s.x[k] - mx) * 0.97, py = my + (s.y[k] - my) * 0.97;
+            double ax = mx + (s.x[(k + s.n - 1) % s.n] - mx) * 0.97, ay = my + (s.y[(k + s.n - 1) % s.n] - my) * 0.97;
+            double bx = mx + (s.x[(k + 1) % s.n] - mx) * 0.97, by = my + (s.y[(k + 1) % s.n] - my) * 0.97;
+            double la = hypot(ax - px, ay - py), lb = hypot(bx - px, by - py);
+            double ta = la > 0 ? fmin(2.2 / la, 0.45) : 0, tb = lb > 0 ? fmin(2.2 / lb, 0.45) : 0;
+            double sx = px + (ax - px) * ta, sy = py + (ay - py) * ta, ex = px + (bx - px) * tb, ey = py + (by - py) * tb;
+            if (k == 0) cairo_move_to(cr, sx, sy);
+            else cairo_line_to(cr, sx, sy);
+            cairo_curve_to(cr, sx + (px - sx) * 0.66, sy + (py - sy) * 0.66, ex + (px - ex) * 0.66, ey + (py - ey) * 0.66, ex, ey);
+        }
+        cairo_close_path(cr);
+        double k = d.range(0.93, 1.07);
+        cairo_pattern_t *g = cairo_pattern_create_radial(mx - size * 0.3, my - size * 0.35, 0, mx, my, size * 1.1);
+        Rgb hi = scale(stone, 1.16 * k), mid = scale(stone, 0.98 * k), lo = scale(stone, 0.72 * k);
+        cairo_pattern_add_color_stop_rgb(g, 0, fmin(hi.r, 1), fmin(hi.g, 1), fmin(hi.b, 1));
+        cairo_pattern_add_color_stop_rgb(g, 0.6, mid.r, mid.g, mid.b);
+        cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
+        cairo_set_source(cr, g);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(g);
+        set(cr, scale(stone, 0.4));
+        cairo_set_line_width(cr, 1.1);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+}
+
 static void paint_ground(Painter &p, const House &h) {
     cairo_t *cr = p.cr;
     double x = h.x, right = h.right;
@@ -513,35 +598,9 @@ static void paint_ground(Painter &p, const House &h) {
         fill_outline(cr, h.trim, 1.2);
         break;
     }
-    case GROUND_INCA: {
-        Dice d = {(uint32_t)(h.x * 7 + 13)};
-        Rgb stone = p.lit(hex(0xa89c8a));
-        cairo_rectangle(cr, x, 506, h.w, 64);
-        set(cr, scale(stone, 0.92));
-        cairo_fill(cr);
-        cairo_save(cr);
-        cairo_rectangle(cr, x, 506, h.w, 64);
-        cairo_clip(cr);
-        for (int row = 0; row < 4; row++) {
-            double y0 = 506 + row * 16, bx = x - d.range(0, 12);
-            while (bx < right) {
-                double bw = d.range(14, 26);
-                cairo_move_to(cr, bx + d.range(1, 3), y0 + d.range(0.5, 2.5));
-                cairo_line_to(cr, bx + bw - d.range(1, 3), y0 + d.range(0.5, 2));
-                cairo_line_to(cr, bx + bw - d.range(0, 2), y0 + 15 - d.range(0.5, 2.5));
-                cairo_line_to(cr, bx + d.range(0, 2), y0 + 15 - d.range(0.5, 2));
-                cairo_close_path(cr);
-                set(cr, scale(stone, d.range(0.98, 1.1)));
-                cairo_fill_preserve(cr);
-                set(cr, scale(stone, 0.75));
-                cairo_set_line_width(cr, 1.2);
-                cairo_stroke(cr);
-                bx += bw;
-            }
-        }
-        cairo_restore(cr);
+    case GROUND_INCA:
+        paint_inca_stones(p, x, 506, right, 580, (uint32_t)(h.x * 7 + 13));
         break;
-    }
     case GROUND_ARCADE: {
         cairo_rectangle(cr, x, 504, h.w, 66);
         set(cr, scale(h.wall, 0.72));
@@ -1169,10 +1228,12 @@ void paint_house(Painter &p, const HouseDef &def, int index, int city) {
     if (k.flags & KIT_SIGNS) paint_signs(p, h);
     if (k.flags & KIT_DOORS) paint_door(p, h);
 
-    // plinth
-    cairo_rectangle(cr, h.x, 570, h.w, 10);
-    set(cr, scale(k.ground == GROUND_INCA ? p.lit(hex(0xa89c8a)) : h.wall, 0.7));
-    cairo_fill(cr);
+    // plinth; the Inca stones go down to the street themselves
+    if (k.ground != GROUND_INCA) {
+        cairo_rectangle(cr, h.x, 570, h.w, 10);
+        set(cr, scale(h.wall, 0.7));
+        cairo_fill(cr);
+    }
     paint_top(p, h);
     if (k.wall != WALL_GLASS && !(k.flags & (KIT_SIGNS | KIT_QUOINS | KIT_CORNER_BOARDS))) {
         cairo_rectangle(cr, h.right - 9, h.top + 13, 4, 557 - h.top);
