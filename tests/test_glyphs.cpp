@@ -21,14 +21,34 @@ TEST(Utf8, DecodesOneCharacterAtATime) {
         std::vector<int> lengths;
     } cases[] = {
         {"Az", {'A', 'z'}, {1, 1}},
-        {"\xC3\x86" "b", {0xC6, 'b'}, {2, 1}},             // Æ
-        {"\xC3\x41", {0xC1}, {2}},                          // any nonzero second byte
+        {"\xC3\x86" "b", {0xC6, 'b'}, {2, 1}},              // Æ
+        {"\xE1\xBA\xA0", {0x1EA0}, {3}},                     // Ạ
+        {"\xE2\x82\xAC", {0x20AC}, {3}},                     // € decodes, the font lacks it
+        {"\xF0\x9F\x98\x80", {0x1F600}, {4}},                // emoji: one character, drawn as one '?'
+        {"\xF4\x8F\xBF\xBF", {0x10FFFF}, {4}},               // the last code point
+        {"\xDF\xBF\xE0\xA0\x80", {0x7FF, 0x800}, {2, 3}},  // the shortest forms at the edges
+        // a byte that is not 10xxxxxx where one is expected: the bytes so far are one '?'
+        {"\xC3\x41", {'?', 'A'}, {1, 1}},
+        {"\xE2\x82" "A", {'?', 'A'}, {2, 1}},
+        {"\xF0\x9F\x98" "A", {'?', 'A'}, {3, 1}},
+        {"\xC3\xC3\x86", {'?', 0xC6}, {1, 2}},            // a new lead starts over
         {"\xC3", {'?'}, {1}},                               // cut short by the end
-        {"\xE1\xBA\xA0", {0x1EA0}, {3}},                    // Ạ
-        {"\xE2\x82\xAC", {0x20AC}, {3}},                    // € decodes, the font lacks it
-        {"\xE2\x82", {'?', '?'}, {1, 1}},                   // three-byte lead cut short
-        {"\xF0\x9F\x98\x80", {'?', '?', '?', '?'}, {1, 1, 1, 1}},  // emoji: four bytes, four '?'
-        {"\x80x", {'?', 'x'}, {1, 1}},                      // lone continuation byte
+        {"\xE2\x82", {'?'}, {2}},
+        // overlong forms, surrogates and values above U+10FFFF: one '?' each
+        {"\xC0\x80x", {'?', 'x'}, {2, 1}},                  // 0 in two bytes
+        {"\xC1\xBF", {'?'}, {2}},
+        {"\xE0\x80\x80", {'?'}, {3}},
+        {"\xE0\x9F\xBF", {'?'}, {3}},                        // U+07FF in three bytes
+        {"\xF0\x8F\xBF\xBF", {'?'}, {4}},                   // U+FFFF in four bytes
+        {"\xED\xA0\x80", {'?'}, {3}},                        // U+D800
+        {"\xED\xBF\xBF", {'?'}, {3}},                        // U+DFFF
+        {"\xED\x9F\xBF", {0xD7FF}, {3}},                     // just below them
+        {"\xF4\x90\x80\x80", {'?'}, {4}},                   // U+110000
+        {"\xF7\xBF\xBF\xBF", {'?'}, {4}},
+        // bytes that start nothing
+        {"\x80x", {'?', 'x'}, {1, 1}},                        // lone continuation byte
+        {"\xBF\xBF", {'?', '?'}, {1, 1}},
+        {"\xF8\x88\x80\x80\x80", {'?', '?', '?', '?', '?'}, {1, 1, 1, 1, 1}},
         {"\xFF", {'?'}, {1}},
     };
     for (const Case &c : cases) {
@@ -39,9 +59,29 @@ TEST(Utf8, DecodesOneCharacterAtATime) {
             EXPECT_EQ(c.lengths[i], p - before) << "text " << testing::PrintToString(c.text) << " #" << i;
         }
         const char *end = p;
-        EXPECT_EQ(0, decode_utf8_char(&p));
+        EXPECT_EQ(0, decode_utf8_char(&p)) << "text " << testing::PrintToString(c.text);
         EXPECT_EQ(end, p) << "the end of the text is not passed";
     }
+}
+
+TEST(Utf8, PrefixEndsBetweenCharacters) {
+    struct {
+        const char *text;
+        size_t max_bytes;
+        size_t length;
+    } cases[] = {
+        {"ABCDEFGHIJKLMNOPQRST", 15, 15},
+        {"short", 15, 5},
+        {"", 15, 0},
+        {"ABCDEFGHIJKLMN\xC3\x86", 15, 14},           // Æ would end at byte 16
+        {"ABCDEFGHIJKLM\xC3\x86x", 15, 15},           // it ends at 15
+        {"ABCDEFGHIJKLM\xE2\x82\xAC", 15, 13},         // € from byte 14 to 16
+        {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE6\x97\xA5\xE6\x9C\xAC\xE8", 15, 15},
+        {"ABCDEFGHIJKL\xF0\x9F\x98\x80", 15, 12},
+        {"ABCDEFGHIJKLMN\x80\x80", 15, 15},           // stray bytes are characters of one byte
+        {"ABCDEFGHIJKLMN\xE2\x82", 15, 14},           // a cut-short sequence is one '?' of two bytes
+    };
+    for (auto &c : cases) EXPECT_EQ(utf8_prefix_bytes(c.text, c.max_bytes), c.length) << testing::PrintToString(c.text);
 }
 
 TEST(GlyphTable, CoversItsRangesInOrder) {
@@ -103,8 +143,9 @@ TEST(GlyphText, Measures) {
         {" ", 0, 12},
         {" ", 1, 17},
         {"\xE2\x82\xAC", 0, q_small},                      // euro as '?'
-        {"\xF0\x9F\x98\x80", 0, 5 + 4 * (q_small - 5)},     // emoji as four '?'
-        {"\xF0\x9F\x98\x80", 1, 5 + 4 * (q_large - 5)},
+        {"\xF0\x9F\x98\x80", 0, q_small},                  // emoji as one '?'
+        {"\xF0\x9F\x98\x80", 1, q_large},
+        {"\xED\xA0\x80\xFF", 0, 5 + 2 * (q_small - 5)},    // a surrogate and a stray byte
         {"A\xC3", 0, 19 + q_small - 5},                     // lone lead at the end
     };
     for (auto &c : cases)

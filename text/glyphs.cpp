@@ -15,19 +15,43 @@ int32_t decode_utf8_char(const char **pos) {
         *pos += 1;
         return (int32_t)a;
     }
-    // an overlong 0 (C0 80, E0 80 80) would read as the end of the text
-    if (a >= 0xC0 && a <= 0xDF && s[1] != 0) {
-        *pos += 2;
-        int32_t c = (int32_t)(((a & 0x1F) << 6) | (s[1] & 0x3F));
-        return c ? c : '?';
+    int need;
+    uint32_t c, least;
+    if (a >= 0xC0 && a <= 0xDF) {
+        need = 1;
+        c = a & 0x1F;
+        least = 0x80;
+    } else if (a >= 0xE0 && a <= 0xEF) {
+        need = 2;
+        c = a & 0x0F;
+        least = 0x800;
+    } else if (a >= 0xF0 && a <= 0xF7) {
+        need = 3;
+        c = a & 0x07;
+        least = 0x10000;
+    } else {
+        // a continuation byte without its lead, or a byte UTF-8 never uses
+        *pos += 1;
+        return '?';
     }
-    if (a >= 0xE0 && a <= 0xEF && s[1] != 0 && s[2] != 0) {
-        *pos += 3;
-        int32_t c = (int32_t)(((a & 0x0F) << 12) | ((s[1] & 0x3Fu) << 6) | (s[2] & 0x3F));
-        return c ? c : '?';
+    int n = 1;
+    // the byte that breaks a sequence (the end, an ASCII letter) is not taken with it
+    for (; n <= need && (s[n] & 0xC0) == 0x80; n++) c = c << 6 | (s[n] & 0x3F);
+    *pos += n;
+    if (n <= need) return '?';
+    if (c < least || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return '?';
+    return (int32_t)c;
+}
+
+size_t utf8_prefix_bytes(const char *text, size_t max_bytes) {
+    const char *end = text;
+    while (*end) {
+        const char *next = end;
+        decode_utf8_char(&next);
+        if ((size_t)(next - text) > max_bytes) break;
+        end = next;
     }
-    *pos += 1;
-    return '?';
+    return (size_t)(end - text);
 }
 
 int32_t glyph_index(int32_t code_point) {

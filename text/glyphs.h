@@ -3,13 +3,14 @@
 // Free text (names, scores, numbers) is drawn glyph by glyph
 // (render/text_draw.h) from two pre-rendered atlases, small (cells 28 logical px high) and large (47).
 // Texts are UTF-8 and drawn left to right; code points outside the font and
-// malformed bytes draw as '?'. A glyph of width W advances the pen by W - 5
+// malformed sequences draw as '?'. A glyph of width W advances the pen by W - 5
 // (cells overlap by 5 px), so a text measures 5 + sum of (W - 5).
 //
 // format_number() and format_string_ref() write into a ring of 16 buffers of
 // 128 bytes: a text stays valid until 16 more have been formatted.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 enum TextAlign : int32_t {
@@ -39,8 +40,15 @@ extern const int16_t LARGE_GLYPH_Y[GLYPH_COUNT];
 extern const int16_t LARGE_GLYPH_W[GLYPH_COUNT];
 
 // one character at *pos: returns its code point and moves *pos past it;
-// at the end of the text returns 0 and leaves *pos alone
+// at the end of the text returns 0 and leaves *pos alone. Strict: a lead
+// byte whose continuation bytes (10xxxxxx) stop short, an overlong form, a
+// surrogate or a value above U+10FFFF is one '?' for the bytes it took; a
+// byte that starts nothing (a lone continuation, F8..FF) is one '?'.
+// Names from outside (save files, a score server) are read by these rules.
 int32_t decode_utf8_char(const char **pos);
+// the bytes of the longest start of text, at most max_bytes, that ends
+// between two characters as decode_utf8_char reads them
+size_t utf8_prefix_bytes(const char *text, size_t max_bytes);
 // index into the glyph tables, FALLBACK_GLYPH when the font lacks it
 int32_t glyph_index(int32_t code_point);
 // width in logical px at scale 1; the empty text measures 5

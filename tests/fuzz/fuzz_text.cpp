@@ -22,13 +22,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     memcpy(text, data, size);
     text[size] = 0;
 
-    // every character moves on, and stays within three bytes
+    // every character moves on within four bytes, to a code point UTF-8 may
+    // hold; a well-formed one is exactly the bytes it took
     const char *p = text;
     while (*p) {
         const char *before = p;
         int32_t c = decode_utf8_char(&p);
-        FUZZ_CHECK(c > 0 && c <= 0xFFFF);
-        FUZZ_CHECK(p > before && p - before <= 3);
+        FUZZ_CHECK(c > 0 && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF));
+        FUZZ_CHECK(p > before && p - before <= 4);
+        const int bytes = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        FUZZ_CHECK(c == '?' || p - before == bytes);
+        for (const char *q = before + 1; q < p; q++) FUZZ_CHECK(((uint8_t)*q & 0xC0) == 0x80);
     }
     FUZZ_CHECK(decode_utf8_char(&p) == 0 && *p == 0);
     measure_glyph_text(text, large);
