@@ -54,13 +54,21 @@ int app_main(int argc, char **argv);
 // or unusable value (opt->show_usage and opt->problem say which)
 bool parse_options(int argc, char **argv, LaunchOptions *opt);
 void prepare_save_dir(void);
+// The high-score file: its first ten lines that parse fill rows 0, 1, ...
+// in turn (a line that does not parse takes no row), the rows it does not
+// fill keep what they held (the built-in table), and then the table is
+// sorted best first, rows of equal score in their order. Lines are read
+// whole, however long. A path that is not a regular file (a named pipe, a
+// folder) is not read: one line on stderr, and the table stays.
 void read_high_scores(void);
-// the code of the last "sprog" line, or null
+// the code of the last "sprog" line, or null; read as above
 const char *read_settings(void);
 // the same from an open file; a leading byte-order mark is skipped
 void read_high_scores_from(FILE *f);
 const char *read_settings_from(FILE *f);
-// one line of the high-score file; false (row untouched) when it does not parse
+// one line of the high-score file; false (row untouched) when it does not
+// parse. The name is cut to at most 15 bytes between two UTF-8 characters,
+// and a "\r" at its end (a CRLF file) is dropped.
 bool parse_high_score_line(const char *line, HighScoreEntry *row);
 // the ten rows as the file holds them; the length, or -1 when size is too small
 int format_high_score_text(char *text, size_t size);

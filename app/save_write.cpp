@@ -3,6 +3,7 @@
 // renamed over the old one only when complete, so a crash or a full disk
 // mid-write leaves the old file intact.
 #include <cstdio>
+#include <cstring>
 
 #include "app/app.h"
 #include "app/file_write.h"
@@ -11,6 +12,7 @@
 #include "app/save_write.h"
 #include "audio/audio.h"
 #include "game/game.h"
+#include "text/glyphs.h"
 
 // a failed write is said once on stderr; the old file is still there
 static bool save_file(const char *path, const char *data, size_t length) {
@@ -50,7 +52,10 @@ void commit_high_score(void) {
     if (k >= 0 && k < HIGH_SCORE_ROWS) {
         for (int i = HIGH_SCORE_ROWS - 1; i > k; i--) high_scores[i] = high_scores[i - 1];
         HighScoreEntry &row = high_scores[k];
-        snprintf(row.name, sizeof row.name, "%.15s", name_buffer[0] ? name_buffer : "Pjok");
+        const char *name = name_buffer[0] ? name_buffer : "Pjok";
+        const size_t length = utf8_prefix_bytes(name, sizeof row.name - 1);
+        memcpy(row.name, name, length);
+        row.name[length] = 0;
         row.score = game.score;
         row.level = game.level + 1;
         if (high_score_path[0]) write_high_score_file(high_score_path);

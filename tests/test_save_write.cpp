@@ -354,3 +354,68 @@ TEST_F(SaveWrite, FullDiskKeepsTheOldFileAndSaysSo) {
     EXPECT_EQ(read_file(high_score_path), before);
     EXPECT_EQ(files_in(save_dir).size(), 2u) << "no temporary file left";
 }
+
+// Damaged high-score files: what is read, and the next save writes back
+// exactly that, sorted, with no row lost or invented.
+TEST_F(SaveWrite, DamagedFilesReadWholeAndSaveWhatWasRead) {
+    // the text of the built-in rows from row k on
+    auto defaults_from = [](int k) {
+        std::string out;
+        for (; k < HIGH_SCORE_ROWS; k++) {
+            const HighScoreEntry &row = DEFAULT_HIGH_SCORES[k];
+            out += std::to_string(row.score) + " " + std::to_string(row.level) + " " + row.name + "\n";
+        }
+        return out;
+    };
+    const std::string tens = "10 1 a\n10 1 b\n10 1 c\n10 1 d\n10 1 e\n10 1 f\n10 1 g\n10 1 h\n";
+    struct {
+        const char *what;
+        std::string file;
+        std::string saved;
+    } cases[] = {
+        {"a line longer than the buffer: its tail is no row, the rows after it stay",
+         "9000 10 " + std::string(119, 'A') + "7777 3 invented\n8000 9 Bo\n7500 8 Cy\n",
+         "9000 10 AAAAAAAAAAAAAAA\n8000 9 Bo\n7500 8 Cy\n" + defaults_from(3)},
+        {"blank and unreadable lines take no place",
+         "9000 10 Anna\n\n   \ngarbage\n100 2\n100 2 \n8000 9 Bo\n",
+         "9000 10 Anna\n8000 9 Bo\n" + defaults_from(2)},
+        {"a score or level outside 32 bits is unreadable",
+         "9000 10 Anna\n99999999999 5 Huge\n8500 4294967297 Far\n8000 9 Bo\n",
+         "9000 10 Anna\n8000 9 Bo\n" + defaults_from(2)},
+        {"ten unsorted rows are sorted, ties in the file's order",
+         "100 1 low\n900 9 b1\n500 5 mid\n900 8 b2\n-5 99 neg\n900 7 b3\n1 1 one\n2 2 two\n3 3 three\n4 4 four\n",
+         "900 9 b1\n900 8 b2\n900 7 b3\n500 5 mid\n100 1 low\n4 4 four\n3 3 three\n2 2 two\n1 1 one\n-5 99 neg\n"},
+        {"a short file fills the first places; the built-in rows below are sorted in",
+         "100 2 x\n6000 9 y\n",
+         "6000 9 y\n" + defaults_from(2) + "100 2 x\n"},
+        {"CRLF lines lose their \\r",
+         "9000 10 Anna\r\n8000 9 Bo Bo\r\n7000 8 \r\n6000 7 Cy\r\r\n" + tens,
+         "9000 10 Anna\n8000 9 Bo Bo\n6000 7 Cy\n" + tens.substr(0, 7 * 7)},
+        {"names are cut at 15 bytes between two characters",
+         "9000 10 ABCDEFGHIJKLMNOPQRST\n"
+         "8000 9 ABCDEFGHIJKLMN\xc3\x86\n"
+         "7000 8 \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\n"
+         "6000 7 ABCDEFGHIJKL\xf0\x9f\x98\x80\n"
+         "5000 6 ABCDEFGHIJKLMN\r\r\n",
+         "9000 10 ABCDEFGHIJKLMNO\n8000 9 ABCDEFGHIJKLMN\n7000 8 \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe6\x97\xa5\xe6\x9c\xac\n"
+         "6000 7 ABCDEFGHIJKL\n5000 6 ABCDEFGHIJKLMN\n" + defaults_from(5)},
+        {"a byte-order mark, blanks in names; lines after the tenth row are not read",
+         "\xef\xbb\xbf" "9000 12  lead\n8000 7 Two Word Name\n" + tens + "20 1 eleventh\n",
+         "9000 12  lead\n8000 7 Two Word Name\n" + tens},
+    };
+    for (auto &c : cases) {
+        memcpy(high_scores, DEFAULT_HIGH_SCORES, sizeof high_scores);
+        {
+            std::ofstream f(high_score_path, std::ios::binary);
+            f << c.file;
+        }
+        read_high_scores();
+        ASSERT_TRUE(write_high_score_file(high_score_path)) << c.what;
+        const std::string saved = read_file(high_score_path);
+        EXPECT_EQ(saved, c.saved) << c.what;
+        // and what was saved reads back to itself
+        memcpy(high_scores, DEFAULT_HIGH_SCORES, sizeof high_scores);
+        read_high_scores();
+        EXPECT_EQ(table_text(high_scores), saved) << c.what;
+    }
+}

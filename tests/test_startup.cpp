@@ -61,7 +61,8 @@ TEST(Options, LevelOutsideOneToFiftyStartsAtOne) {
     struct {
         const char *value;
         uint32_t index;
-    } cases[] = {{"1", 0}, {"50", 49}, {"0", 0}, {"51", 0}, {"-3", 0}, {"x", 0}, {"4294967297", 0}, {"7", 6}};
+    } cases[] = {{"1", 0},          {"50", 49}, {"0", 0}, {"51", 0},   {"-3", 0},    {"x", 0},
+                 {"4294967297", 0}, {"7", 6},   {" +7", 6}, {"3abc", 0}, {"3.5", 0},  {"", 0}};
     for (auto &c : cases) {
         LaunchOptions o;
         ASSERT_TRUE(parse({"--bane", c.value}, &o));
@@ -115,41 +116,9 @@ TEST_F(SaveDir, HomeTooLongForTheBufferSavesNothing) {
     EXPECT_STREQ(settings_path, "");
 }
 
-TEST_F(SaveDir, HighScoreLinesReplaceOnlyTheirOwnRows) {
-    write(high_score_path,
-          "9000 12 Anna\n"
-          "garbage\n"
-          "8000 7 Two Word Name\n"
-          "-5 99 ABCDEFGHIJKLMNOPQRST\n"
-          "100 2\n"
-          "1 1 x\n1 1 y\n1 1 z\n1 1 w\n1 1 v\n1 1 eleventh\n");
-    read_high_scores();
-    EXPECT_STREQ(high_scores[0].name, "Anna");
-    EXPECT_EQ(high_scores[0].score, 9000);
-    EXPECT_EQ(high_scores[0].level, 12);
-    EXPECT_STREQ(high_scores[1].name, "Rotoren") << "a malformed line keeps its default row";
-    EXPECT_STREQ(high_scores[2].name, "Two Word Name");
-    EXPECT_STREQ(high_scores[3].name, "ABCDEFGHIJKLMNO") << "names are cut to 15 bytes";
-    EXPECT_EQ(high_scores[3].score, -5);
-    EXPECT_EQ(high_scores[3].level, 99);
-    EXPECT_STREQ(high_scores[4].name, "Vindposen") << "a line without a name keeps the default";
-    EXPECT_STREQ(high_scores[9].name, "v");
-}
-
-TEST_F(SaveDir, OverlongHighScoreLineArrivesInPieces) {
-    // the first 127 bytes are one row, the rest of the line the next
-    std::string line = "500 3 " + std::string(121, 'a') + "42 5 Tail\n";
-    write(high_score_path, line);
-    read_high_scores();
-    EXPECT_EQ(high_scores[0].score, 500);
-    EXPECT_EQ(std::string(high_scores[0].name), std::string(15, 'a'));
-    EXPECT_EQ(high_scores[1].score, 42);
-    EXPECT_STREQ(high_scores[1].name, "Tail");
-}
-
 TEST_F(SaveDir, SettingsTakeTheLastLanguageLine) {
     struct {
-        const char *text;
+        std::string text;
         const char *code;
     } cases[] = {
         {"sprog sv\n", "sv"},
@@ -157,6 +126,10 @@ TEST_F(SaveDir, SettingsTakeTheLastLanguageLine) {
         {"", nullptr},
         {"sprog\n", nullptr},
         {"sprog averyveryverylongcode\n", "averyveryverylo"},
+        // a line longer than the buffer is one line: its tail is not read as another
+        {"sprog sv " + std::string(54, 'x') + "sprog de\n", "sv"},
+        {std::string(63, '#') + "sprog de\n", nullptr},
+        {"sprog fi\r\n", "fi"},
     };
     for (auto &c : cases) {
         write(settings_path, c.text);

@@ -1,6 +1,7 @@
 // Both save-file readers on arbitrary files, and the round trips: every
-// table read is written and read back unchanged, and so is every name the
-// name entry can take in, typed as text pieces with backspaces between.
+// table read is sorted and is written and read back unchanged, and so is
+// every name the name entry can take in, typed as text pieces with
+// backspaces between.
 #include "app/app.h"
 #include "app/main_loop.h"
 #include "app/name_entry.h"
@@ -47,11 +48,14 @@ static void type_names(const uint8_t *data, size_t size) {
         if (c == 0x03) {
             FUZZ_CHECK(strlen(name_buffer) <= NAME_MAX_BYTES);
             app_state = APP_NAME_ENTRY;
-            new_entry_rank = (int32_t)(i % HIGH_SCORE_ROWS);
             game.score = (int32_t)(i * 2654435761u);
             game.level = (int32_t)(i % 50);
-            commit_high_score();
-            check_round_trip();
+            // the row the game gives that score keeps the table sorted
+            new_entry_rank = rank_new_score(game.score);
+            if (new_entry_rank >= 0) {
+                commit_high_score();
+                check_round_trip();
+            }
             name_buffer[0] = 0;
             commits++;
         }
@@ -68,7 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!f) return 0;
     read_high_scores_from(f);
     fclose(f);
-    for (int k = 0; k < HIGH_SCORE_ROWS; k++) FUZZ_CHECK(memchr(high_scores[k].name, 0, 16) != nullptr);
+    for (int k = 0; k < HIGH_SCORE_ROWS; k++) {
+        FUZZ_CHECK(memchr(high_scores[k].name, 0, 16) != nullptr);
+        FUZZ_CHECK(high_scores[k].name[0] != 0);
+        FUZZ_CHECK(k == 0 || high_scores[k - 1].score >= high_scores[k].score);
+    }
     check_round_trip();
 
     f = open_bytes(data, size);
