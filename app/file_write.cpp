@@ -54,22 +54,43 @@ static int write_all(int fd, const char *data, size_t length) {
     return 0;
 }
 
+int file_replace_begin(FileReplace *w, const char *path) {
+    w->fd = -1;
+    w->temp[0] = 0;
+    w->err = path[0] ? resolve_write_target(path, w->target, sizeof w->target) : ENOENT;
+    if (w->err) return w->err;
+    int n = snprintf(w->temp, sizeof w->temp, "%s.%d.tmp", w->target, (int)getpid());
+    if (n < 0 || (size_t)n >= sizeof w->temp) {
+        w->temp[0] = 0;
+        return w->err = ENAMETOOLONG;
+    }
+    w->fd = open(w->temp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (w->fd < 0) {
+        w->temp[0] = 0;
+        w->err = errno;
+    }
+    return w->err;
+}
+
+void file_replace_write(FileReplace *w, const void *data, size_t length) {
+    if (!w->err) w->err = write_all(w->fd, (const char *)data, length);
+}
+
+int file_replace_finish(FileReplace *w) {
+    if (w->fd >= 0) {
+        if (!w->err && fsync(w->fd) != 0) w->err = errno;
+        if (close(w->fd) != 0 && !w->err) w->err = errno;
+        w->fd = -1;
+        if (!w->err && rename(w->temp, w->target) != 0) w->err = errno;
+        if (w->err) unlink(w->temp);
+    }
+    return w->err;
+}
+
 int replace_file(const char *path, const char *data, size_t length) {
-    if (!path[0]) return ENOENT;
-    char target[FILE_PATH_BYTES];
-    int err = resolve_write_target(path, target, sizeof target);
-    if (err) return err;
-    char temp[FILE_PATH_BYTES + 32];
-    int n = snprintf(temp, sizeof temp, "%s.%d.tmp", target, (int)getpid());
-    if (n < 0 || (size_t)n >= sizeof temp) return ENAMETOOLONG;
-    int fd = open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return errno;
-    err = write_all(fd, data, length);
-    if (!err && fsync(fd) != 0) err = errno;
-    if (close(fd) != 0 && !err) err = errno;
-    if (!err && rename(temp, target) != 0) err = errno;
-    if (err) unlink(temp);
-    return err;
+    FileReplace w;
+    if (file_replace_begin(&w, path) == 0) file_replace_write(&w, data, length);
+    return file_replace_finish(&w);
 }
 
 int write_new_file(const char *path, const void *data, size_t length) {

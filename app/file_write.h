@@ -4,6 +4,8 @@
 //   replace_file(path, data, n)   the save files: written whole to a temporary
 //                                 file beside the target and renamed over it,
 //                                 so the old file stays intact on any failure
+//   file_replace_begin/_write/_finish   the same for a file written in pieces
+//                                 (the sound test)
 //   write_new_file(path, data, n) the headless outputs: written in place; a
 //                                 partial file is removed
 //   resolve_write_target(...)     where a write to path lands: symbolic links
@@ -27,4 +29,18 @@ enum {
 int resolve_write_target(const char *path, char *out, size_t size);
 const char *file_error_text(int err);
 int replace_file(const char *path, const char *data, size_t length);
+
+// One file being replaced, from file_replace_begin to file_replace_finish.
+// The first failure is kept and the writes after it do nothing; finish
+// renames the temporary file over the target only when all went well, and
+// otherwise removes it.
+struct FileReplace {
+    int fd;   // -1 when failed or finished
+    int err;  // the first failure, or 0
+    char target[FILE_PATH_BYTES];
+    char temp[FILE_PATH_BYTES + 32];
+};
+int file_replace_begin(FileReplace *w, const char *path);
+void file_replace_write(FileReplace *w, const void *data, size_t length);
+int file_replace_finish(FileReplace *w);
 int write_new_file(const char *path, const void *data, size_t length);

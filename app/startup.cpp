@@ -45,15 +45,6 @@ __attribute__((format(printf, 3, 4))) static bool refuse(LaunchOptions *opt, boo
     return false;
 }
 
-// --bane: strtol's reading; false (level 1) outside 1..50
-static bool read_level(const char *text, uint32_t *index) {
-    errno = 0;
-    long level = strtol(text, nullptr, 10);
-    bool valid = errno == 0 && level >= 1 && level <= LEVEL_COUNT;
-    *index = valid ? (uint32_t)(level - 1) : 0;
-    return valid;
-}
-
 // a whole number in the int range: strtol's blanks and sign, nothing after
 static bool whole_number(const char *text, long *out) {
     errno = 0;
@@ -65,6 +56,14 @@ static bool whole_number(const char *text, long *out) {
     if (!(*p >= '0' && *p <= '9') || *end != 0 || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
     *out = v;
     return true;
+}
+
+// --bane: false (level 1) for anything but a whole number from 1 to 50
+static bool read_level(const char *text, uint32_t *index) {
+    long level = 0;
+    bool valid = whole_number(text, &level) && level >= 1 && level <= LEVEL_COUNT;
+    *index = valid ? (uint32_t)(level - 1) : 0;
+    return valid;
 }
 
 bool parse_options(int argc, char **argv, LaunchOptions *opt) {
@@ -102,14 +101,14 @@ bool parse_options(int argc, char **argv, LaunchOptions *opt) {
             break;
         case 1: break;
         case 2:
-            errno = 0;
-            number = strtol(v, nullptr, 10);
-            if (errno == ERANGE || number < 0 || number > MAX_FIXED_SCALE)
-                return refuse(opt, false, "--skala needs a scale from 0 (automatic) to %d: %s", MAX_FIXED_SCALE, v);
+            if (!whole_number(v, &number) || number < 0 || number > MAX_FIXED_SCALE)
+                return refuse(opt, false, "--skala needs a whole number from 0 (automatic) to %d: '%s'", MAX_FIXED_SCALE, v);
             opt->fixed_scale = (int)number;
             break;
         case 3:
-            if (!whole_number(v, &number)) return refuse(opt, false, "--test needs a whole number of steps: '%s'", v);
+            // 0 would mean no run at all and open the window
+            if (!whole_number(v, &number) || number < 1)
+                return refuse(opt, false, "--test needs a whole number of steps from 1 to %d: '%s'", INT32_MAX, v);
             opt->test_steps = (int)number;
             break;
         case 4: opt->script_path = v; break;
@@ -198,6 +197,11 @@ int app_main(int argc, char **argv) {
     read_high_scores();
 
     const char *requested = launch_options.language_option;
+    if (requested && find_language(requested) < 0) {
+        fprintf(stderr, "Pjokflyv: --sprog %s is not a language of the game; the saved language or the system's is used\n",
+                requested);
+        requested = nullptr;
+    }
     if (!requested && settings_path[0]) requested = read_settings();
     choose_language(requested);
 

@@ -1,10 +1,9 @@
 // --titelbillede: the title screen's help page and high-score page as two
 // BMP pictures, drawn without a window.
-#include <sys/stat.h>
-
 #include <cstdio>
 
 #include "app/app.h"
+#include "app/file_write.h"
 #include "app/main_loop.h"
 #include "app/screens.h"
 #include "game/game.h"
@@ -18,13 +17,21 @@ static bool save_title_picture(SDL_Surface *surface, int32_t ticks, const char *
     return save_surface_bmp(surface, path);
 }
 
+// a device, a pipe or a folder is not replaced by a picture, and no
+// FILE.2.bmp is made beside it
+static bool picture_target_usable(const char *path) {
+    char target[FILE_PATH_BYTES];
+    int err = resolve_write_target(path, target, sizeof target);
+    if (err) fprintf(stderr, "Pjokflyv: cannot write %s: %s\n", path, file_error_text(err));
+    return err == 0;
+}
+
 int run_title_export(const char *path) {
-    struct stat st;
-    // FILE.2.bmp would land inside it
-    if (stat(path, &st) == 0 && S_ISDIR(st.st_mode)) {
-        fprintf(stderr, "Pjokflyv: cannot write %s: it is a folder\n", path);
-        return 1;
-    }
+    char second[600];
+    int n = snprintf(second, sizeof second, "%s.2.bmp", path);
+    // cut short it would name some other file
+    const bool second_fits = n >= 0 && (size_t)n < sizeof second;
+    if (!picture_target_usable(path) || (second_fits && !picture_target_usable(second))) return 1;
     if (SDL_Init(0) != 0) {
         fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return 1;
@@ -45,10 +52,7 @@ int run_title_export(const char *path) {
     // help page, first city, prompt shown
     bool ok = save_title_picture(surface, 31, path);
     // high-score page, the second city fading in at alpha 131
-    char second[600];
-    int n = snprintf(second, sizeof second, "%s.2.bmp", path);
-    // cut short it would name some other file
-    if (n >= 0 && (size_t)n < sizeof second) {
+    if (second_fits) {
         if (!save_title_picture(surface, 451, second)) ok = false;
     } else {
         fprintf(stderr, "Pjokflyv: output path too long, not written: %s.2.bmp\n", path);

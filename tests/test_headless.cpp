@@ -64,10 +64,10 @@ TEST(Headless, ResultLines) {
         {"--bane 51 --test 1", "tilstand 0, bane 1, point 0, liv 3, ombord 0, reddet 0/2\n"},
         {"--bane -3 --test 1", "tilstand 0, bane 1, point 0, liv 3, ombord 0, reddet 0/2\n"},
         {"--bane x --test 1", "tilstand 0, bane 1, point 0, liv 3, ombord 0, reddet 0/2\n"},
-        {"--bane ' 10abc' --test 1", "tilstand 0, bane 10, point 0, liv 3, ombord 0, reddet 0/3\n"},
+        {"--bane ' 10' --test 1", "tilstand 0, bane 10, point 0, liv 3, ombord 0, reddet 0/3\n"},
+        {"--bane ' 10abc' --test 1", "tilstand 0, bane 1, point 0, liv 3, ombord 0, reddet 0/2\n"},
         {"--bane 9 --bane 2 --test 1", "tilstand 0, bane 2, point 0, liv 3, ombord 0, reddet 0/2\n"},
         {"--by 7 --test 121", "tilstand 1, bane 1, point 0, liv 3, ombord 0, reddet 0/2\n"},
-        {"--test -5", "tilstand 0, bane 1, point 0, liv 3, ombord 0, reddet 0/2\n"},
         // a test run wins over the other modes
         {"--test 5 --titelbillede x.bmp", "tilstand 0, bane 1, point 0, liv 3, ombord 0, reddet 0/2\n"},
     };
@@ -110,7 +110,7 @@ TEST(Headless, SoundDumpCountsEightHundredSamplesPerStepUpToTwoMinutes) {
     struct {
         int steps;
         long bytes;
-    } cases[] = {{1, 1600}, {-3, 0}, {7200, 11520000}, {7300, 11520000}};
+    } cases[] = {{1, 1600}, {7200, 11520000}, {7300, 11520000}};
     for (auto &c : cases) {
         std::string dir = temp_dir();
         run_game("--test " + std::to_string(c.steps), "", dir);
