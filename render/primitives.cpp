@@ -5,6 +5,7 @@
 
 static bool sprite_source(int32_t sprite, SDL_Rect *src) {
     if ((uint32_t)sprite >= (uint32_t)SPRITE_COUNT) return false;
+    need_texture(FIXED_SPRITES);
     const SpriteRect &r = SPRITE_RECTS[sprite];
     *src = SDL_Rect{r.x, r.y, r.w, r.h};
     return true;
@@ -56,6 +57,7 @@ void draw_sprite_rotated_mirrored(int32_t sprite, int alpha, float x, float y, f
 void draw_glow(Colour colour, float x, float y, float size) {
     const SpriteRect &r = GLOW_RECT;
     SDL_Rect src{r.x, r.y, r.w, r.h};
+    need_texture(FIXED_SPRITES);
     SDL_FRect dst = centred_square(x, y, size);
     SDL_SetTextureColorMod(glow_atlas, colour_red(colour), colour_green(colour),
                            colour_blue(colour));
@@ -90,9 +92,15 @@ static void draw_picture(SDL_Texture *texture, int cx, int top, int height) {
     SDL_RenderCopy(renderer, texture, nullptr, &dst);
 }
 
-void draw_title_art(int cx, int top, int height) { draw_picture(title_art_texture, cx, top, height); }
+void draw_title_art(int cx, int top, int height) {
+    need_texture(FIXED_TITLE_ART);
+    draw_picture(title_art_texture, cx, top, height);
+}
 
-void draw_art(int cx, int top, int height) { draw_picture(art_texture, cx, top, height); }
+void draw_art(int cx, int top, int height) {
+    need_texture(FIXED_ART);
+    draw_picture(art_texture, cx, top, height);
+}
 
 void draw_line(Colour colour, float x1, float y1, float x2, float y2, float width) {
     float dx = x2 - x1;

@@ -15,6 +15,7 @@ int32_t draw_glyph_text(const char *text, int large, int32_t align, uint32_t col
     const int16_t *cell_x = large ? LARGE_GLYPH_X : SMALL_GLYPH_X;
     const int16_t *cell_y = large ? LARGE_GLYPH_Y : SMALL_GLYPH_Y;
     const int16_t *widths = large ? LARGE_GLYPH_W : SMALL_GLYPH_W;
+    need_texture(large ? FIXED_LARGE_GLYPHS : FIXED_SMALL_GLYPHS);
     SDL_Texture *texture = large ? large_glyph_texture : small_glyph_texture;
     int cell_h = large ? LARGE_GLYPH_HEIGHT : SMALL_GLYPH_HEIGHT;
 

@@ -65,7 +65,20 @@ SDL_Texture *texture_from_image(const unsigned char *bytes, int32_t length) {
     return texture_from_decoded(&d);
 }
 
-enum { FIXED_IMAGES = 5, FIXED_TEXTURES = 6 };
+enum { FIXED_TEXTURES = 6 };
+
+static const EmbeddedImage FIXED_IMAGE_FILES[FIXED_IMAGE_COUNT] = {
+    {SPRITE_ATLAS_PNG, SPRITE_ATLAS_PNG_LENGTH},   {TITLE_ART_PNG, TITLE_ART_PNG_LENGTH},
+    {ART_PNG, ART_PNG_LENGTH},                     {SMALL_GLYPHS_PNG, SMALL_GLYPHS_PNG_LENGTH},
+    {LARGE_GLYPHS_PNG, LARGE_GLYPHS_PNG_LENGTH},
+};
+// the textures in their fixed order, and the image each comes from
+static SDL_Texture **const FIXED_TEXTURE_SLOTS[FIXED_TEXTURES] = {
+    &sprite_atlas, &glow_atlas, &title_art_texture, &art_texture, &small_glyph_texture, &large_glyph_texture};
+static const int FIXED_TEXTURE_SOURCE[FIXED_TEXTURES] = {FIXED_SPRITES, FIXED_SPRITES, FIXED_TITLE_ART,
+                                                         FIXED_ART,     FIXED_SMALL_GLYPHS, FIXED_LARGE_GLYPHS};
+
+uint8_t fixed_image_pending[FIXED_IMAGE_COUNT];
 
 // an empty texture of the size the image's header gives; none if unreadable
 static SDL_Texture *texture_for_header(const unsigned char *bytes, int32_t length) {
@@ -74,31 +87,37 @@ static SDL_Texture *texture_for_header(const unsigned char *bytes, int32_t lengt
     return texture_from_pixels(nullptr, w, h);
 }
 
+static void white_texture_make(void) {
+    static const unsigned char WHITE[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    white_texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, 2, 2);
+    if (white_texture) {
+        SDL_UpdateTexture(white_texture, nullptr, WHITE, 8);
+        SDL_SetTextureBlendMode(white_texture, SDL_BLENDMODE_BLEND);
+    }
+}
+
 void create_textures(SDL_Renderer *r) {
     renderer = r;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    for (uint8_t &p : fixed_image_pending) p = 0;
 
     // The decodes run side by side on worker threads; the textures are made
     // here, in their fixed order, empty at first, so that their memory is
     // ready while the decoders work, and filled as each image arrives.
     // Start-up then costs about as much as the largest decode. The atlas is
     // decoded once and uploaded into both of its textures.
-    DecodedImage images[FIXED_IMAGES] = {
-        {SPRITE_ATLAS_PNG, SPRITE_ATLAS_PNG_LENGTH, nullptr, 0, 0, nullptr},
-        {TITLE_ART_PNG, TITLE_ART_PNG_LENGTH, nullptr, 0, 0, nullptr},
-        {ART_PNG, ART_PNG_LENGTH, nullptr, 0, 0, nullptr},
-        {SMALL_GLYPHS_PNG, SMALL_GLYPHS_PNG_LENGTH, nullptr, 0, 0, nullptr},
-        {LARGE_GLYPHS_PNG, LARGE_GLYPHS_PNG_LENGTH, nullptr, 0, 0, nullptr},
-    };
+    DecodedImage images[FIXED_IMAGE_COUNT];
+    for (int i = 0; i < FIXED_IMAGE_COUNT; i++)
+        images[i] = DecodedImage{FIXED_IMAGE_FILES[i].bytes, FIXED_IMAGE_FILES[i].length, nullptr, 0, 0, nullptr};
     // a worker that cannot be started leaves its decode to this thread
-    SDL_Thread *workers[FIXED_IMAGES];
-    for (int i = FIXED_IMAGES - 1; i >= 0; i--) workers[i] = SDL_CreateThread(decode_thread, "decode", &images[i]);
+    SDL_Thread *workers[FIXED_IMAGE_COUNT];
+    for (int i = FIXED_IMAGE_COUNT - 1; i >= 0; i--)
+        workers[i] = SDL_CreateThread(decode_thread, "decode", &images[i]);
 
-    SDL_Texture **textures[FIXED_TEXTURES] = {&sprite_atlas, &glow_atlas, &title_art_texture,
-                                              &art_texture, &small_glyph_texture, &large_glyph_texture};
-    static const int SOURCE[FIXED_TEXTURES] = {0, 0, 1, 2, 3, 4};
+    const int *SOURCE = FIXED_TEXTURE_SOURCE;
     for (int t = 0; t < FIXED_TEXTURES; t++) {
-        *textures[t] = texture_for_header(images[SOURCE[t]].bytes, images[SOURCE[t]].length);
+        *FIXED_TEXTURE_SLOTS[t] = texture_for_header(images[SOURCE[t]].bytes, images[SOURCE[t]].length);
     }
     if (glow_atlas) SDL_SetTextureBlendMode(glow_atlas, SDL_BLENDMODE_ADD);
 
@@ -110,7 +129,7 @@ void create_textures(SDL_Renderer *r) {
             else
                 decode_image(&d);
         }
-        SDL_Texture *&tex = *textures[t];
+        SDL_Texture *&tex = *FIXED_TEXTURE_SLOTS[t];
         int w = 0, h = 0;
         if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
         if (!d.pixels) {
@@ -129,14 +148,29 @@ void create_textures(SDL_Renderer *r) {
             d.pixels = nullptr;
         }
     }
+    white_texture_make();
+}
 
-    static const unsigned char WHITE[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    white_texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, 2, 2);
-    if (white_texture) {
-        SDL_UpdateTexture(white_texture, nullptr, WHITE, 8);
-        SDL_SetTextureBlendMode(white_texture, SDL_BLENDMODE_BLEND);
+void create_textures_when_needed(SDL_Renderer *r) {
+    renderer = r;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    for (uint8_t &p : fixed_image_pending) p = 1;
+    white_texture_make();
+}
+
+void make_fixed_image(int32_t image) {
+    if ((uint32_t)image >= (uint32_t)FIXED_IMAGE_COUNT || !fixed_image_pending[image]) return;
+    fixed_image_pending[image] = 0;
+    DecodedImage d = {FIXED_IMAGE_FILES[image].bytes, FIXED_IMAGE_FILES[image].length, nullptr, 0, 0, nullptr};
+    decode_image(&d);
+    for (int t = 0; t < FIXED_TEXTURES; t++) {
+        if (FIXED_TEXTURE_SOURCE[t] != image) continue;
+        SDL_Texture *&tex = *FIXED_TEXTURE_SLOTS[t];
+        if (d.pixels) tex = texture_from_pixels(d.pixels, d.w, d.h);
+        if (tex && t == 1) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
     }
+    if (!d.pixels) SDL_Log("Kunne ikke læse indlejret billede: %s", d.failure ? d.failure : "?");
+    stbi_image_free(d.pixels);
 }
 
 SDL_Texture *city_background(int32_t level) {
@@ -179,6 +213,7 @@ void destroy_textures(void) {
     }
     piece_texture_language = -1;
     logo_texture_language = -1;
+    for (uint8_t &p : fixed_image_pending) p = 0;
     for (CityCacheSlot &slot : city_cache.slots)
         if (slot.texture) SDL_DestroyTexture(slot.texture);
     city_cache = EMPTY_CITY_CACHE;

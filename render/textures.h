@@ -43,8 +43,30 @@ struct CityCache {
 
 extern CityCache city_cache;
 
-// keeps the renderer every later draw uses and makes the fixed textures
+// the images behind the fixed textures (the atlas makes both atlas textures)
+enum FixedImage : int32_t {
+    FIXED_SPRITES = 0,
+    FIXED_TITLE_ART = 1,
+    FIXED_ART = 2,
+    FIXED_SMALL_GLYPHS = 3,
+    FIXED_LARGE_GLYPHS = 4,
+    FIXED_IMAGE_COUNT = 5,
+};
+
+// keeps the renderer every later draw uses and makes the fixed textures,
+// decoding their images side by side
 void create_textures(SDL_Renderer *r);
+// the same for a run that draws few pictures: only the white texture now,
+// each fixed texture when a draw first needs it (need_texture), so a run
+// decodes no image it does not show
+void create_textures_when_needed(SDL_Renderer *r);
+// 1 for an image whose textures are still to be made, until a draw needs them
+extern uint8_t fixed_image_pending[FIXED_IMAGE_COUNT];
+void make_fixed_image(int32_t image);
+// called by every draw before it reads a fixed texture
+inline void need_texture(int32_t image) {
+    if (fixed_image_pending[image]) make_fixed_image(image);
+}
 // releases every texture (the fixed ones, the city cache, the language's
 // atlas and logo) and forgets the renderer; call it before destroying that
 // renderer. create_textures may follow.
