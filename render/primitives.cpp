@@ -1,6 +1,7 @@
 // Drawing primitives: atlas sprites, glows, fills, panels, title pictures, lines.
 #include <cmath>
 
+#include "render/copy_cache.h"
 #include "render/render.h"
 
 static bool sprite_source(int32_t sprite, SDL_Rect *src) {
@@ -21,8 +22,10 @@ void draw_sprite(int32_t sprite, int mirror, int alpha, float x, float y, float 
     SDL_FRect dst = centred_square(x, y, size);
     SDL_SetTextureAlphaMod(sprite_atlas, (Uint8)(alpha & 0xFF));
     SDL_SetTextureColorMod(sprite_atlas, 255, 255, 255);
-    SDL_RenderCopyExF(renderer, sprite_atlas, &src, &dst, 0.0, nullptr,
-                      mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    if (mirror)
+        SDL_RenderCopyExF(renderer, sprite_atlas, &src, &dst, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
+    else
+        copy_scaled(sprite_atlas, &src, &dst);
 }
 
 void draw_sprite_tinted(int32_t sprite, Colour tint, float x, float y, float size) {
@@ -31,7 +34,7 @@ void draw_sprite_tinted(int32_t sprite, Colour tint, float x, float y, float siz
     SDL_FRect dst = centred_square(x, y, size);
     SDL_SetTextureAlphaMod(sprite_atlas, colour_alpha(tint));
     SDL_SetTextureColorMod(sprite_atlas, colour_red(tint), colour_green(tint), colour_blue(tint));
-    SDL_RenderCopyF(renderer, sprite_atlas, &src, &dst);
+    copy_scaled(sprite_atlas, &src, &dst);
     // every other sprite call relies on white
     SDL_SetTextureColorMod(sprite_atlas, 255, 255, 255);
 }
@@ -58,11 +61,14 @@ void draw_glow(Colour colour, float x, float y, float size) {
     const SpriteRect &r = GLOW_RECT;
     SDL_Rect src{r.x, r.y, r.w, r.h};
     need_texture(FIXED_SPRITES);
+    // the glow atlas may hold the glow alone
+    int w = 0;
+    if (glow_atlas && SDL_QueryTexture(glow_atlas, nullptr, nullptr, &w, nullptr) == 0 && w == r.w) src.x = src.y = 0;
     SDL_FRect dst = centred_square(x, y, size);
     SDL_SetTextureColorMod(glow_atlas, colour_red(colour), colour_green(colour),
                            colour_blue(colour));
     SDL_SetTextureAlphaMod(glow_atlas, colour_alpha(colour));
-    SDL_RenderCopyF(renderer, glow_atlas, &src, &dst);
+    copy_scaled(glow_atlas, &src, &dst);
 }
 
 void fill_rect(int x, int y, int w, int h, Colour colour) {

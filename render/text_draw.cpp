@@ -2,6 +2,7 @@
 // strings from the current language's piece atlas (laid out by text/strings.h).
 #include "render/text_draw.h"
 
+#include "render/copy_cache.h"
 #include "render/textures.h"
 
 SDL_Texture *piece_texture = nullptr;
@@ -32,7 +33,7 @@ int32_t draw_glyph_text(const char *text, int large, int32_t align, uint32_t col
         int w = widths[i];
         SDL_Rect src = {cell_x[i], cell_y[i], 2 * w, 2 * cell_h};
         SDL_FRect dst = {x, y, (float)w * scale, (float)cell_h * scale};
-        SDL_RenderCopyF(renderer, texture, &src, &dst);
+        copy_scaled(texture, &src, &dst);
         x += (float)(w - GLYPH_ADVANCE_OVERLAP) * scale;
     }
     return (int32_t)total;
@@ -67,7 +68,7 @@ void render_layout(StringId id, int large, uint32_t colour, const char *const *a
                                  (float)r.w * half, (float)r.h * half};
                 SDL_SetTextureColorMod(piece_texture, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
                 SDL_SetTextureAlphaMod(piece_texture, (colour >> 24) & 0xFF);
-                SDL_RenderCopyF(renderer, piece_texture, &src, &dst);
+                copy_scaled(piece_texture, &src, &dst);
             }
         } else if (item.nested >= 0) {
             render_layout((StringId)item.nested, large, colour, nullptr, 0, left, y, s);
@@ -81,9 +82,9 @@ void render_layout(StringId id, int large, uint32_t colour, const char *const *a
 static void make_piece_texture(void) {
     if (piece_texture && piece_texture_language == current_language) return;
     if (!renderer) return;  // nothing to draw with yet
-    if (piece_texture) SDL_DestroyTexture(piece_texture);
+    destroy_image_texture(&piece_texture);
     const LanguageRecord &l = language_table[current_language];
-    piece_texture = texture_from_image(l.piece_atlas, l.piece_atlas_size);
+    piece_texture = texture_from_image(l.piece_atlas, l.piece_atlas_size, true);
     piece_texture_language = current_language;
 }
 
@@ -119,7 +120,7 @@ int draw_string(StringId id, int x, int y, int large, int32_t align, uint32_t co
 
 int draw_title_logo(int x, int y, int height) {
     if (logo_texture_language != current_language && renderer) {
-        if (logo_texture) SDL_DestroyTexture(logo_texture);
+        destroy_image_texture(&logo_texture);
         const LanguageRecord &l = language_table[current_language];
         logo_texture = texture_from_image(l.logo_image, l.logo_image_size);
         logo_texture_language = current_language;

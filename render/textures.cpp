@@ -3,6 +3,8 @@
 
 #include "app/platform.h"
 #include "assets/assets.h"
+#include "render/copy_cache.h"
+#include "render/sprites.h"
 #include "render/text_draw.h"
 
 #include <stb/stb_image.h>
@@ -18,12 +20,24 @@ SDL_Texture *white_texture = nullptr;
 static const CityCache EMPTY_CITY_CACHE = {{{-1, nullptr, 0}, {-1, nullptr, 0}, {-1, nullptr, 0}}, 0};
 CityCache city_cache = EMPTY_CITY_CACHE;
 
-static SDL_Texture *texture_from_pixels(const unsigned char *pixels, int w, int h) {
-    SDL_Texture *t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
+// scaled: the texture's scaled copies may be kept (render/copy_cache.h),
+// which on the software renderer makes it streaming
+static SDL_Texture *texture_from_pixels(const unsigned char *pixels, int w, int h, int pitch, bool scaled) {
+    scaled = scaled && copy_cache_wanted();
+    SDL_Texture *t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888,
+                                       scaled ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t) return nullptr;
-    if (pixels) SDL_UpdateTexture(t, nullptr, pixels, w * 4);
+    if (pixels) SDL_UpdateTexture(t, nullptr, pixels, pitch);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    if (scaled) copy_cache_register(t);
     return t;
+}
+
+static void destroy_texture(SDL_Texture **t) {
+    if (!*t) return;
+    copy_cache_forget(*t);
+    SDL_DestroyTexture(*t);
+    *t = nullptr;
 }
 
 // one decoded image; the decoder's failure reason is kept per thread, so a
@@ -48,43 +62,60 @@ static int decode_thread(void *image) {
 }
 
 // makes the texture and frees the pixels; main thread only
-static SDL_Texture *texture_from_decoded(DecodedImage *d) {
+static SDL_Texture *texture_from_decoded(DecodedImage *d, bool scaled) {
     if (!d->pixels) {
         SDL_Log("Kunne ikke læse indlejret billede: %s", d->failure ? d->failure : "?");
         return nullptr;
     }
-    SDL_Texture *t = texture_from_pixels(d->pixels, d->w, d->h);
+    SDL_Texture *t = texture_from_pixels(d->pixels, d->w, d->h, d->w * 4, scaled);
     stbi_image_free(d->pixels);
     d->pixels = nullptr;
     return t;
 }
 
-SDL_Texture *texture_from_image(const unsigned char *bytes, int32_t length) {
+SDL_Texture *texture_from_image(const unsigned char *bytes, int32_t length, bool scaled) {
     DecodedImage d = {bytes, length, nullptr, 0, 0, nullptr};
     decode_image(&d);
-    return texture_from_decoded(&d);
+    return texture_from_decoded(&d, scaled);
 }
 
-enum { FIXED_TEXTURES = 6 };
+void destroy_image_texture(SDL_Texture **t) { destroy_texture(t); }
+
+enum { FIXED_TEXTURES = 6, GLOW_TEXTURE = 1 };
 
 static const EmbeddedImage FIXED_IMAGE_FILES[FIXED_IMAGE_COUNT] = {
     {SPRITE_ATLAS_PNG, SPRITE_ATLAS_PNG_LENGTH},   {TITLE_ART_PNG, TITLE_ART_PNG_LENGTH},
     {ART_PNG, ART_PNG_LENGTH},                     {SMALL_GLYPHS_PNG, SMALL_GLYPHS_PNG_LENGTH},
     {LARGE_GLYPHS_PNG, LARGE_GLYPHS_PNG_LENGTH},
 };
-// the textures in their fixed order, and the image each comes from
+// the textures in their fixed order, the image each comes from, and whether
+// it is drawn scaled at a few fixed sizes
 static SDL_Texture **const FIXED_TEXTURE_SLOTS[FIXED_TEXTURES] = {
     &sprite_atlas, &glow_atlas, &title_art_texture, &art_texture, &small_glyph_texture, &large_glyph_texture};
 static const int FIXED_TEXTURE_SOURCE[FIXED_TEXTURES] = {FIXED_SPRITES, FIXED_SPRITES, FIXED_TITLE_ART,
                                                          FIXED_ART,     FIXED_SMALL_GLYPHS, FIXED_LARGE_GLYPHS};
+static const bool FIXED_TEXTURE_SCALED[FIXED_TEXTURES] = {true, true, false, false, true, true};
 
 uint8_t fixed_image_pending[FIXED_IMAGE_COUNT];
 
-// an empty texture of the size the image's header gives; none if unreadable
-static SDL_Texture *texture_for_header(const unsigned char *bytes, int32_t length) {
-    int w, h, channels;
-    if (!stbi_info_from_memory(bytes, length, &w, &h, &channels)) return nullptr;
-    return texture_from_pixels(nullptr, w, h);
+// On the software renderer the glow atlas holds the glow alone: only that
+// rectangle is ever drawn from it, and SDL's stretch reads nothing outside
+// its source rectangle, so the pixels drawn are the same for 11 MB less.
+static bool glow_cut(void) { return copy_cache_wanted(); }
+
+// the part of a w x h image texture t shows, and its size
+static SDL_Rect fixed_texture_part(int t, int w, int h) {
+    if (t == GLOW_TEXTURE && glow_cut()) return SDL_Rect{GLOW_RECT.x, GLOW_RECT.y, GLOW_RECT.w, GLOW_RECT.h};
+    return SDL_Rect{0, 0, w, h};
+}
+
+// texture t of the fixed set, empty (pixels null) or filled
+static SDL_Texture *fixed_texture(int t, const unsigned char *pixels, int w, int h) {
+    SDL_Rect part = fixed_texture_part(t, w, h);
+    const unsigned char *from = pixels ? pixels + ((size_t)part.y * w + part.x) * 4 : nullptr;
+    SDL_Texture *tex = texture_from_pixels(from, part.w, part.h, w * 4, FIXED_TEXTURE_SCALED[t]);
+    if (tex && t == GLOW_TEXTURE) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
+    return tex;
 }
 
 static void white_texture_make(void) {
@@ -97,10 +128,15 @@ static void white_texture_make(void) {
     }
 }
 
-void create_textures(SDL_Renderer *r) {
+static void start_textures(SDL_Renderer *r, uint8_t pending) {
     renderer = r;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    for (uint8_t &p : fixed_image_pending) p = 0;
+    copy_cache_reset(r);
+    for (uint8_t &p : fixed_image_pending) p = pending;
+}
+
+void create_textures(SDL_Renderer *r) {
+    start_textures(r, 0);
 
     // The decodes run side by side on worker threads; the textures are made
     // here, in their fixed order, empty at first, so that their memory is
@@ -116,10 +152,15 @@ void create_textures(SDL_Renderer *r) {
         workers[i] = SDL_CreateThread(decode_thread, "decode", &images[i]);
 
     const int *SOURCE = FIXED_TEXTURE_SOURCE;
+    int header_w[FIXED_IMAGE_COUNT] = {}, header_h[FIXED_IMAGE_COUNT] = {};
     for (int t = 0; t < FIXED_TEXTURES; t++) {
-        *FIXED_TEXTURE_SLOTS[t] = texture_for_header(images[SOURCE[t]].bytes, images[SOURCE[t]].length);
+        const DecodedImage &d = images[SOURCE[t]];
+        int channels;
+        int &w = header_w[SOURCE[t]], &h = header_h[SOURCE[t]];
+        *FIXED_TEXTURE_SLOTS[t] = w || stbi_info_from_memory(d.bytes, d.length, &w, &h, &channels)
+                                      ? fixed_texture(t, nullptr, w, h)
+                                      : nullptr;
     }
-    if (glow_atlas) SDL_SetTextureBlendMode(glow_atlas, SDL_BLENDMODE_ADD);
 
     for (int t = 0; t < FIXED_TEXTURES; t++) {
         DecodedImage &d = images[SOURCE[t]];
@@ -129,19 +170,16 @@ void create_textures(SDL_Renderer *r) {
             else
                 decode_image(&d);
         }
-        SDL_Texture *&tex = *FIXED_TEXTURE_SLOTS[t];
-        int w = 0, h = 0;
-        if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
+        SDL_Texture **tex = FIXED_TEXTURE_SLOTS[t];
         if (!d.pixels) {
             SDL_Log("Kunne ikke læse indlejret billede: %s", d.failure ? d.failure : "?");
-            if (tex) SDL_DestroyTexture(tex);
-            tex = nullptr;
-        } else if (tex && w == d.w && h == d.h) {
-            SDL_UpdateTexture(tex, nullptr, d.pixels, d.w * 4);
+            destroy_texture(tex);
+        } else if (*tex && header_w[SOURCE[t]] == d.w && header_h[SOURCE[t]] == d.h) {
+            SDL_Rect part = fixed_texture_part(t, d.w, d.h);
+            SDL_UpdateTexture(*tex, nullptr, d.pixels + ((size_t)part.y * d.w + part.x) * 4, d.w * 4);
         } else {
-            if (tex) SDL_DestroyTexture(tex);
-            tex = texture_from_pixels(d.pixels, d.w, d.h);
-            if (tex && t == 1) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
+            destroy_texture(tex);
+            *tex = fixed_texture(t, d.pixels, d.w, d.h);
         }
         if (t == FIXED_TEXTURES - 1 || SOURCE[t + 1] != SOURCE[t]) {
             stbi_image_free(d.pixels);
@@ -152,9 +190,7 @@ void create_textures(SDL_Renderer *r) {
 }
 
 void create_textures_when_needed(SDL_Renderer *r) {
-    renderer = r;
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    for (uint8_t &p : fixed_image_pending) p = 1;
+    start_textures(r, 1);
     white_texture_make();
 }
 
@@ -163,13 +199,12 @@ void make_fixed_image(int32_t image) {
     fixed_image_pending[image] = 0;
     DecodedImage d = {FIXED_IMAGE_FILES[image].bytes, FIXED_IMAGE_FILES[image].length, nullptr, 0, 0, nullptr};
     decode_image(&d);
-    for (int t = 0; t < FIXED_TEXTURES; t++) {
-        if (FIXED_TEXTURE_SOURCE[t] != image) continue;
-        SDL_Texture *&tex = *FIXED_TEXTURE_SLOTS[t];
-        if (d.pixels) tex = texture_from_pixels(d.pixels, d.w, d.h);
-        if (tex && t == 1) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
+    if (!d.pixels) {
+        SDL_Log("Kunne ikke læse indlejret billede: %s", d.failure ? d.failure : "?");
+        return;
     }
-    if (!d.pixels) SDL_Log("Kunne ikke læse indlejret billede: %s", d.failure ? d.failure : "?");
+    for (int t = 0; t < FIXED_TEXTURES; t++)
+        if (FIXED_TEXTURE_SOURCE[t] == image) *FIXED_TEXTURE_SLOTS[t] = fixed_texture(t, d.pixels, d.w, d.h);
     stbi_image_free(d.pixels);
 }
 
@@ -195,7 +230,7 @@ SDL_Texture *city_background(int32_t level) {
             d.pixels = nullptr;
             d.failure = "not 960 x 640";
         }
-        slot.texture = texture_from_decoded(&d);
+        slot.texture = texture_from_decoded(&d, false);
         slot.city = city;
     }
     city_cache.use_counter++;
@@ -207,15 +242,13 @@ void destroy_textures(void) {
     SDL_Texture **all[] = {&sprite_atlas,        &glow_atlas,          &title_art_texture, &art_texture,
                            &small_glyph_texture, &large_glyph_texture, &white_texture,     &piece_texture,
                            &logo_texture};
-    for (SDL_Texture **t : all) {
-        if (*t) SDL_DestroyTexture(*t);
-        *t = nullptr;
-    }
+    for (SDL_Texture **t : all) destroy_texture(t);
     piece_texture_language = -1;
     logo_texture_language = -1;
     for (uint8_t &p : fixed_image_pending) p = 0;
     for (CityCacheSlot &slot : city_cache.slots)
         if (slot.texture) SDL_DestroyTexture(slot.texture);
     city_cache = EMPTY_CITY_CACHE;
+    copy_cache_reset(nullptr);
     renderer = nullptr;
 }

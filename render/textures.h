@@ -23,7 +23,8 @@ enum {
 extern SDL_Renderer *renderer;
 
 extern SDL_Texture *sprite_atlas;         // 2048 x 1408, alpha blended
-extern SDL_Texture *glow_atlas;           // same pixels, additive; own modulation
+extern SDL_Texture *glow_atlas;           // same pixels, additive; own modulation; on the
+                                          // software renderer GLOW_RECT alone (64 x 64)
 extern SDL_Texture *title_art_texture;    // 720 x 360, pilot, helicopter and title
 extern SDL_Texture *art_texture;          // 433 x 300, without lettering
 extern SDL_Texture *small_glyph_texture;  // 4096 x 448
@@ -73,8 +74,12 @@ inline void need_texture(int32_t image) {
 void destroy_textures(void);
 
 // decodes a PNG or JPEG from memory into a static RGBA texture; null (and one
-// log line with the decoder's reason) when it cannot be decoded
-SDL_Texture *texture_from_image(const unsigned char *bytes, int32_t length);
+// log line with the decoder's reason) when it cannot be decoded. scaled: it
+// is drawn scaled at a few fixed sizes, and on the software renderer its
+// stretched copies are kept (render/copy_cache.h)
+SDL_Texture *texture_from_image(const unsigned char *bytes, int32_t length, bool scaled = false);
+// destroys a texture of texture_from_image, with its kept copies, and nulls it
+void destroy_image_texture(SDL_Texture **t);
 
 // the 960 x 640 background of a city; any integer, taken modulo 50, so the
 // title screen's 50 is city 0 and -1 is city 49. Null when its picture cannot

@@ -257,7 +257,8 @@ TEST_F(TextureTest, CreateTexturesMakesTheFixedSet) {
         int w, h;
         SDL_BlendMode mode;
     } cases[] = {
-        {sprite_atlas, 2048, 1408, SDL_BLENDMODE_BLEND}, {glow_atlas, 2048, 1408, SDL_BLENDMODE_ADD},
+        // on the software renderer the glow atlas holds the glow alone
+        {sprite_atlas, 2048, 1408, SDL_BLENDMODE_BLEND}, {glow_atlas, 64, 64, SDL_BLENDMODE_ADD},
         {title_art_texture, 720, 360, SDL_BLENDMODE_BLEND}, {art_texture, 433, 300, SDL_BLENDMODE_BLEND},
         {small_glyph_texture, 4096, 448, SDL_BLENDMODE_BLEND},
         {large_glyph_texture, 4096, 1128, SDL_BLENDMODE_BLEND}, {white_texture, 2, 2, SDL_BLENDMODE_BLEND},
@@ -295,6 +296,23 @@ TEST_F(TextureTest, CreateTexturesMakesTheFixedSet) {
     SDL_SetTextureColorMod(sprite_atlas, 255, 255, 255);
     SDL_SetTextureAlphaMod(sprite_atlas, 255);
     SDL_SetTextureColorMod(glow_atlas, 255, 255, 255);
+
+    // the glow atlas holds the atlas's glow
+    auto surface_bytes = [] {
+        SDL_RenderFlush(soft);
+        const uint8_t *p = (const uint8_t *)surface->pixels;
+        return std::vector<uint8_t>(p, p + (size_t)surface->pitch * surface->h);
+    };
+    const SDL_Rect glow_src = {1024, 1152, 64, 64}, glow_dst = {100, 100, 64, 64};
+    SDL_SetRenderDrawColor(soft, 0, 0, 0, 255);
+    SDL_RenderClear(soft);
+    SDL_SetTextureBlendMode(sprite_atlas, SDL_BLENDMODE_ADD);
+    SDL_RenderCopy(soft, sprite_atlas, &glow_src, &glow_dst);
+    SDL_SetTextureBlendMode(sprite_atlas, SDL_BLENDMODE_BLEND);
+    std::vector<uint8_t> from_atlas = surface_bytes();
+    SDL_RenderClear(soft);
+    SDL_RenderCopy(soft, glow_atlas, nullptr, &glow_dst);
+    EXPECT_TRUE(surface_bytes() == from_atlas);
 
     // the white texture is opaque white
     SDL_SetRenderDrawColor(soft, 0, 0, 0, 255);

@@ -1,0 +1,42 @@
+// copy_cache.h -- scaled copies on the software renderer, stretched once.
+//
+// SDL's software renderer draws a scaled copy by stretching the source into
+// a scratch surface and blending that 1:1, on every draw. copy_scaled keeps
+// the stretched pixels of each (texture, source rectangle, size) it meets,
+// so a later draw of that size is a 1:1 blend of the same pixels with the
+// same modulation and blend mode: the picture is byte for byte the one SDL
+// would draw. Only textures registered here are stretched (their pixels are
+// read through SDL_LockTexture, so they are streaming), only on the
+// software renderer at scale 1 with the viewport at the origin, and only
+// where the copy lies wholly inside the clip rectangle (SDL cuts a clipped
+// stretch in its own way). Everything else goes to SDL_RenderCopyF.
+//
+// The copies live until copy_cache_reset, or until their source is
+// forgotten; when the table or the pixel budget is full it starts empty.
+#pragma once
+
+#include <SDL2/SDL.h>
+#include <cstdint>
+
+enum {
+    COPY_CACHE_SLOTS = 2048,            // a power of two
+    COPY_CACHE_MAX_ENTRIES = 1536,
+    COPY_CACHE_PIXEL_BUDGET = 2 << 20,  // 8 MiB of copies
+    COPY_CACHE_SOURCES = 8,
+};
+
+// false: every copy goes straight to SDL (the tests compare both ways)
+extern bool copy_cache_enabled;
+
+// empties the cache and turns it on when r is SDL's software renderer
+void copy_cache_reset(SDL_Renderer *r);
+// true when textures made now for r should be streaming and registered
+bool copy_cache_wanted(void);
+// a texture whose scaled copies may be kept; at most COPY_CACHE_SOURCES
+void copy_cache_register(SDL_Texture *t);
+// drops t's copies and its registration; call it before destroying t
+void copy_cache_forget(SDL_Texture *t);
+// SDL_RenderCopyF(renderer, t, src, dst) with t's current modulation
+void copy_scaled(SDL_Texture *t, const SDL_Rect *src, const SDL_FRect *dst);
+// copies held now (for tests and the benchmark)
+int32_t copy_cache_entries(void);
