@@ -173,7 +173,7 @@ int run_test_mode(FILE *script) {
         write_pictures = false;
         outputs_ok = false;
     }
-    create_textures_when_needed(soft);
+    create_textures_when_needed(soft, surface);
 
     start_game((int32_t)launch_options.start_level_index);
 

@@ -44,7 +44,7 @@ int run_title_export(const char *path) {
         SDL_Quit();
         return 1;
     }
-    create_textures_when_needed(soft);
+    create_textures_when_needed(soft, surface);
 
     // puts the fly-by helicopter in its place
     for (int i = 0; i < 240; i++) tick_title_clock();

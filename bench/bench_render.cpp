@@ -24,7 +24,7 @@ void set_up_renderer() {
     surface = SDL_CreateRGBSurfaceWithFormat(0, LOGICAL_WIDTH, LOGICAL_HEIGHT, 32,
                                              SDL_PIXELFORMAT_ARGB8888);
     soft = SDL_CreateSoftwareRenderer(surface);
-    create_textures(soft);
+    create_textures(soft, surface);
 }
 
 void busy_late_level() {

@@ -5,6 +5,10 @@
 
 #include <initializer_list>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 struct CopyEntry {
@@ -12,6 +16,8 @@ struct CopyEntry {
     SDL_Rect from;
     int32_t w, h;
     SDL_Texture *copy;
+    const uint32_t *pixels;  // the copy's pixels (ABGR8888), rows of pitch words
+    int32_t pitch;
 };
 
 CopyEntry copy_table[COPY_CACHE_SLOTS];
@@ -20,6 +26,7 @@ int32_t copy_pixels = 0;
 SDL_Texture *copy_sources[COPY_CACHE_SOURCES];
 int32_t copy_source_count = 0;
 SDL_Renderer *copy_renderer = nullptr;
+SDL_Surface *copy_target = nullptr;
 bool copy_software = false;
 
 uint32_t copy_hash(const SDL_Texture *t, const SDL_Rect &from, int32_t w, int32_t h) {
@@ -81,7 +88,8 @@ bool copy_fits(const SDL_Rect &d) {
 }
 
 // the source's pixels stretched to w x h as SDL's linear scaling does
-SDL_Texture *make_copy(SDL_Texture *t, const SDL_Rect &from, int32_t w, int32_t h) {
+SDL_Texture *make_copy(SDL_Texture *t, const SDL_Rect &from, int32_t w, int32_t h, const uint32_t **pixels,
+                       int32_t *pitch) {
     Uint32 format;
     int access, tw, th;
     SDL_ScaleMode mode;
@@ -102,6 +110,9 @@ SDL_Texture *make_copy(SDL_Texture *t, const SDL_Rect &from, int32_t w, int32_t 
             SDL_Surface *b = SDL_CreateRGBSurfaceWithFormatFrom(dst_pixels, w, h, 32, dst_pitch,
                                                                 SDL_PIXELFORMAT_ABGR8888);
             made = a && b && SDL_SoftStretchLinear(a, &from, b, nullptr) == 0;
+            // a streaming texture of the software renderer is its surface: the pixels stay put
+            *pixels = (const uint32_t *)dst_pixels;
+            *pitch = dst_pitch / 4;
             SDL_FreeSurface(a);
             SDL_FreeSurface(b);
             SDL_UnlockTexture(copy);
@@ -130,20 +141,147 @@ CopyEntry *find_copy(SDL_Texture *t, const SDL_Rect &from, int32_t w, int32_t h)
     }
     // a copy that cannot be made is remembered as such, so it is not tried again
     CopyEntry &e = copy_table[s];
-    e = CopyEntry{t, from, w, h, make_copy(t, from, w, h)};
+    e = CopyEntry{t, from, w, h, nullptr, nullptr, 0};
+    e.copy = make_copy(t, from, w, h, &e.pixels, &e.pitch);
     copy_count++;
     copy_pixels += w * h;
     return e.copy ? &e : nullptr;
+}
+
+// x / 255 for x up to 255 * 255
+inline uint32_t div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// one pixel of blend_into_target
+inline uint32_t blend_pixel(uint32_t s, uint32_t p, uint32_t mr, uint32_t mg, uint32_t mb, uint32_t ma, bool add) {
+    uint32_t sa = div255((s >> 24) * ma);
+    uint32_t sr = div255(div255((s & 0xFFu) * mr) * sa);
+    uint32_t sg = div255(div255((s >> 8 & 0xFFu) * mg) * sa);
+    uint32_t sb = div255(div255((s >> 16 & 0xFFu) * mb) * sa);
+    uint32_t dr = p >> 16 & 0xFFu, dg = p >> 8 & 0xFFu, db = p & 0xFFu, da = p >> 24;
+    if (add) {
+        dr = sr + dr < 255u ? sr + dr : 255u;
+        dg = sg + dg < 255u ? sg + dg : 255u;
+        db = sb + db < 255u ? sb + db : 255u;
+    } else {
+        uint32_t ia = 255u - sa;
+        dr = sr + div255(ia * dr);
+        dg = sg + div255(ia * dg);
+        db = sb + div255(ia * db);
+        da = sa + div255(ia * da);
+    }
+    return da << 24 | dr << 16 | dg << 8 | db;
+}
+
+#if defined(__SSE2__)
+inline __m128i div255_16(__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+// blend_pixel for two pixels in 16-bit lanes: s (ABGR) already in the
+// target's order B, G, R, A; mod in that order too
+inline __m128i blend_two(__m128i s, __m128i d, __m128i mod, __m128i alpha_lanes, bool add) {
+    __m128i m = div255_16(_mm_mullo_epi16(s, mod));
+    __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(m, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    // colour premultiplied by the alpha; the alpha lane keeps the alpha
+    __m128i c = div255_16(_mm_mullo_epi16(m, sa));
+    c = _mm_or_si128(_mm_andnot_si128(alpha_lanes, c), _mm_and_si128(alpha_lanes, sa));
+    if (add) return c;
+    __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), sa);
+    return _mm_add_epi16(c, div255_16(_mm_mullo_epi16(ia, d)));
+}
+#endif
+
+// The copy blended into the target as SDL's generic blitter from ABGR8888
+// to ARGB8888 does it with colour and alpha modulation and alpha or
+// additive blending, step for step (a modulation by 255 and its
+// premultiplication by an opaque alpha change nothing, so they are done
+// always); mirrored reads each row backwards, as the flipped copy SDL
+// makes holds it.
+void blend_into_target(const CopyEntry &e, const SDL_Rect &d, uint32_t mr, uint32_t mg, uint32_t mb, uint32_t ma,
+                       bool add, bool mirrored) {
+    SDL_Surface *t = copy_target;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i mod = _mm_set_epi16((short)ma, (short)mr, (short)mg, (short)mb, (short)ma, (short)mr, (short)mg,
+                                      (short)mb);
+    const __m128i alpha_lanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i alpha_bytes = _mm_set1_epi32((int)0xFF000000u);
+#endif
+    for (int32_t y = 0; y < d.h; y++) {
+        const uint32_t *src = e.pixels + (size_t)y * e.pitch;
+        uint32_t *dst = (uint32_t *)((uint8_t *)t->pixels + (size_t)(d.y + y) * t->pitch) + d.x;
+        int32_t x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= d.w; x += 4) {
+            __m128i sp;
+            if (mirrored) {
+                sp = _mm_loadu_si128((const __m128i *)(src + d.w - 4 - x));
+                sp = _mm_shuffle_epi32(sp, _MM_SHUFFLE(0, 1, 2, 3));
+            } else {
+                sp = _mm_loadu_si128((const __m128i *)(src + x));
+            }
+            __m128i dp = _mm_loadu_si128((const __m128i *)(dst + x));
+            // R, G, B, A to the target's B, G, R, A
+            __m128i s0 = _mm_unpacklo_epi8(sp, zero), s1 = _mm_unpackhi_epi8(sp, zero);
+            s0 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s0, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+            s1 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s1, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+            __m128i d0 = _mm_unpacklo_epi8(dp, zero), d1 = _mm_unpackhi_epi8(dp, zero);
+            __m128i out = _mm_packus_epi16(blend_two(s0, d0, mod, alpha_lanes, add),
+                                           blend_two(s1, d1, mod, alpha_lanes, add));
+            if (add) {
+                // saturating: min(255, s + d); the target keeps its alpha
+                out = _mm_adds_epu8(_mm_andnot_si128(alpha_bytes, out), dp);
+                out = _mm_or_si128(_mm_andnot_si128(alpha_bytes, out), _mm_and_si128(alpha_bytes, dp));
+            }
+            _mm_storeu_si128((__m128i *)(dst + x), out);
+        }
+#endif
+        for (; x < d.w; x++) dst[x] = blend_pixel(src[mirrored ? d.w - 1 - x : x], dst[x], mr, mg, mb, ma, add);
+    }
+}
+
+// draws e at d (inside the clip) as SDL would draw t there; false when SDL
+// must draw it
+bool draw_copy(const CopyEntry &e, SDL_Texture *t, const SDL_Rect &d, bool mirrored) {
+    Uint8 r, g, b, a;
+    SDL_BlendMode blend;
+    SDL_GetTextureColorMod(t, &r, &g, &b);
+    SDL_GetTextureAlphaMod(t, &a);
+    SDL_GetTextureBlendMode(t, &blend);
+    const bool modulated = (r & g & b & a) != 0xFF;
+    // SDL's own 1:1 blend without modulation takes another blitter, with its own rounding
+    if (copy_target && (blend == SDL_BLENDMODE_ADD || (blend == SDL_BLENDMODE_BLEND && modulated))) {
+        SDL_RenderFlush(renderer);
+        blend_into_target(e, d, r, g, b, a, blend == SDL_BLENDMODE_ADD, mirrored);
+        return true;
+    }
+    if (mirrored) return false;
+    SDL_SetTextureColorMod(e.copy, r, g, b);
+    SDL_SetTextureAlphaMod(e.copy, a);
+    SDL_SetTextureBlendMode(e.copy, blend);
+    SDL_RenderCopy(renderer, e.copy, nullptr, &d);
+    return true;
+}
+
+// the copy of t's src stretched to dst, when one can be drawn: the rectangle
+// it goes to in d
+CopyEntry *usable_copy(SDL_Texture *t, const SDL_Rect *src, const SDL_FRect *dst, SDL_Rect *d) {
+    if (!copy_cache_enabled || !t || renderer != copy_renderer || !is_source(t)) return nullptr;
+    *d = SDL_Rect{(int)dst->x, (int)dst->y, (int)dst->w, (int)dst->h};
+    if ((d->w == src->w && d->h == src->h) || d->w <= 0 || d->h <= 0 || !copy_fits(*d)) return nullptr;
+    return find_copy(t, *src, d->w, d->h);
 }
 
 }  // namespace
 
 bool copy_cache_enabled = false;
 
-void copy_cache_reset(SDL_Renderer *r) {
+void copy_cache_reset(SDL_Renderer *r, SDL_Surface *target) {
     drop_copies(nullptr);
     copy_source_count = 0;
     copy_renderer = r;
+    copy_target = target && target->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(target) ? target
+                                                                                                       : nullptr;
     SDL_RendererInfo info;
     copy_software = r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     copy_cache_enabled = copy_software;
@@ -167,24 +305,15 @@ void copy_cache_forget(SDL_Texture *t) {
 }
 
 void copy_scaled(SDL_Texture *t, const SDL_Rect *src, const SDL_FRect *dst) {
-    if (copy_cache_enabled && t && renderer == copy_renderer && is_source(t)) {
-        SDL_Rect d = {(int)dst->x, (int)dst->y, (int)dst->w, (int)dst->h};
-        if ((d.w != src->w || d.h != src->h) && d.w > 0 && d.h > 0 && copy_fits(d)) {
-            if (CopyEntry *e = find_copy(t, *src, d.w, d.h)) {
-                Uint8 r, g, b, a;
-                SDL_BlendMode blend;
-                SDL_GetTextureColorMod(t, &r, &g, &b);
-                SDL_GetTextureAlphaMod(t, &a);
-                SDL_GetTextureBlendMode(t, &blend);
-                SDL_SetTextureColorMod(e->copy, r, g, b);
-                SDL_SetTextureAlphaMod(e->copy, a);
-                SDL_SetTextureBlendMode(e->copy, blend);
-                SDL_RenderCopy(renderer, e->copy, nullptr, &d);
-                return;
-            }
-        }
-    }
-    SDL_RenderCopyF(renderer, t, src, dst);
+    SDL_Rect d;
+    CopyEntry *e = usable_copy(t, src, dst, &d);
+    if (!e || !draw_copy(*e, t, d, false)) SDL_RenderCopyF(renderer, t, src, dst);
+}
+
+void copy_scaled_mirrored(SDL_Texture *t, const SDL_Rect *src, const SDL_FRect *dst) {
+    SDL_Rect d;
+    CopyEntry *e = usable_copy(t, src, dst, &d);
+    if (!e || !draw_copy(*e, t, d, true)) SDL_RenderCopyExF(renderer, t, src, dst, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
 }
 
 int32_t copy_cache_entries(void) { return copy_count; }

@@ -28,8 +28,11 @@ enum {
 // false: every copy goes straight to SDL (the tests compare both ways)
 extern bool copy_cache_enabled;
 
-// empties the cache and turns it on when r is SDL's software renderer
-void copy_cache_reset(SDL_Renderer *r);
+// empties the cache and turns it on when r is SDL's software renderer;
+// target: the ARGB8888 surface r draws into, when known. A copy with
+// modulation, or drawn additively, is then blended into it here, with the
+// arithmetic of SDL's generic blitter but without its per-draw setup.
+void copy_cache_reset(SDL_Renderer *r, SDL_Surface *target = nullptr);
 // true when textures made now for r should be streaming and registered
 bool copy_cache_wanted(void);
 // a texture whose scaled copies may be kept; at most COPY_CACHE_SOURCES
@@ -38,5 +41,7 @@ void copy_cache_register(SDL_Texture *t);
 void copy_cache_forget(SDL_Texture *t);
 // SDL_RenderCopyF(renderer, t, src, dst) with t's current modulation
 void copy_scaled(SDL_Texture *t, const SDL_Rect *src, const SDL_FRect *dst);
+// SDL_RenderCopyExF of the same, flipped left-right, at angle 0
+void copy_scaled_mirrored(SDL_Texture *t, const SDL_Rect *src, const SDL_FRect *dst);
 // copies held now (for tests and the benchmark)
 int32_t copy_cache_entries(void);

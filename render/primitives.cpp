@@ -23,7 +23,7 @@ void draw_sprite(int32_t sprite, int mirror, int alpha, float x, float y, float 
     SDL_SetTextureAlphaMod(sprite_atlas, (Uint8)(alpha & 0xFF));
     SDL_SetTextureColorMod(sprite_atlas, 255, 255, 255);
     if (mirror)
-        SDL_RenderCopyExF(renderer, sprite_atlas, &src, &dst, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
+        copy_scaled_mirrored(sprite_atlas, &src, &dst);
     else
         copy_scaled(sprite_atlas, &src, &dst);
 }

@@ -128,15 +128,15 @@ static void white_texture_make(void) {
     }
 }
 
-static void start_textures(SDL_Renderer *r, uint8_t pending) {
+static void start_textures(SDL_Renderer *r, SDL_Surface *target, uint8_t pending) {
     renderer = r;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    copy_cache_reset(r);
+    copy_cache_reset(r, target);
     for (uint8_t &p : fixed_image_pending) p = pending;
 }
 
-void create_textures(SDL_Renderer *r) {
-    start_textures(r, 0);
+void create_textures(SDL_Renderer *r, SDL_Surface *target) {
+    start_textures(r, target, 0);
 
     // The decodes run side by side on worker threads; the textures are made
     // here, in their fixed order, empty at first, so that their memory is
@@ -189,8 +189,8 @@ void create_textures(SDL_Renderer *r) {
     white_texture_make();
 }
 
-void create_textures_when_needed(SDL_Renderer *r) {
-    start_textures(r, 1);
+void create_textures_when_needed(SDL_Renderer *r, SDL_Surface *target) {
+    start_textures(r, target, 1);
     white_texture_make();
 }
 

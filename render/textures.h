@@ -55,12 +55,13 @@ enum FixedImage : int32_t {
 };
 
 // keeps the renderer every later draw uses and makes the fixed textures,
-// decoding their images side by side
-void create_textures(SDL_Renderer *r);
+// decoding their images side by side. target: for a software renderer, the
+// surface it draws into, when known (render/copy_cache.h)
+void create_textures(SDL_Renderer *r, SDL_Surface *target = nullptr);
 // the same for a run that draws few pictures: only the white texture now,
 // each fixed texture when a draw first needs it (need_texture), so a run
 // decodes no image it does not show
-void create_textures_when_needed(SDL_Renderer *r);
+void create_textures_when_needed(SDL_Renderer *r, SDL_Surface *target = nullptr);
 // 1 for an image whose textures are still to be made, until a draw needs them
 extern uint8_t fixed_image_pending[FIXED_IMAGE_COUNT];
 void make_fixed_image(int32_t image);

@@ -58,7 +58,7 @@ class RenderTest : public ::testing::Test {
         surface = SDL_CreateRGBSurfaceWithFormat(0, LOGICAL_WIDTH, LOGICAL_HEIGHT, 32,
                                                  SDL_PIXELFORMAT_ARGB8888);
         soft = SDL_CreateSoftwareRenderer(surface);
-        create_textures(soft);
+        create_textures(soft, surface);
         real_atlas = sprite_atlas;
         real_glow = glow_atlas;
 
