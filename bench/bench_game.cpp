@@ -1,10 +1,6 @@
-// Cost of the simulation: one step on a busy late level, and a whole
-// two-minute headless run of the binary as a multiple of real time.
+// Cost of the simulation: one step on a busy late level (the whole headless
+// runs are in bench_headless.cpp).
 #include <benchmark/benchmark.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <string>
 
 #include "game/game.h"
 
@@ -40,14 +36,3 @@ static void BM_StepBusyLevel50(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_StepBusyLevel50);
-
-static void BM_HeadlessRun7200(benchmark::State &state) {
-    const std::string cmd = std::string("'") + PJOK_BINARY + "' --test 7200 --bot --ud /tmp >/dev/null 2>&1";
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        if (system(cmd.c_str()) != 0) state.SkipWithError("run failed");
-        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.counters["x_real_time"] = 120.0 / s;
-    }
-}
-BENCHMARK(BM_HeadlessRun7200)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,0 +1,172 @@
+// Headless runs of the binary, each beside its yardstick in the same run:
+// "--test 1" (one picture) against decoding the images that picture shows,
+// and the two-minute autopilot run as a multiple of real time, with its
+// parts (simulation, mixing, the picture) timed in this process and the
+// peak memory of both runs.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/screens.h"
+#include "assets/assets.h"
+#include "audio/audio.h"
+#include "audio/synth.h"
+#include "bot/bot.h"
+#include "game/game.h"
+#include "render/render.h"
+#include "text/language.h"
+
+#include <stb/stb_image.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+struct RunResult {
+    double seconds;
+    double peak_mib;
+    bool ok;
+};
+
+// the binary with its output in a fresh folder; the peak resident size of
+// that process alone (wait4)
+RunResult run_binary(const char *const *args) {
+    char dir[] = "/tmp/pjok_bench_XXXXXX";
+    RunResult r = {0.0, 0.0, false};
+    if (!mkdtemp(dir)) return r;
+    const char *argv[16];
+    int n = 0;
+    argv[n++] = PJOK_BINARY;
+    for (const char *const *a = args; *a && n < 12; a++) argv[n++] = *a;
+    argv[n++] = "--ud";
+    argv[n++] = dir;
+    argv[n] = nullptr;
+    Clock::time_point t0 = Clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
+        execv(PJOK_BINARY, (char *const *)argv);
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage;
+    if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) {
+        r.seconds = seconds_since(t0);
+        r.peak_mib = (double)usage.ru_maxrss / 1024.0;
+        r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    std::string clean = std::string("rm -rf '") + dir + "'";
+    if (system(clean.c_str()) != 0) r.ok = false;
+    return r;
+}
+
+double decode_seconds(const unsigned char *bytes, int32_t length) {
+    Clock::time_point t0 = Clock::now();
+    int w, h, c;
+    unsigned char *px = stbi_load_from_memory(bytes, length, &w, &h, &c, 4);
+    double s = seconds_since(t0);
+    stbi_image_free(px);
+    return s;
+}
+
+// the best of a few decodes of what "--test 1 --sprog en" shows: the sprite
+// atlas, the small glyphs, the English text atlas, the first city
+double first_picture_decodes(void) {
+    const LanguageRecord &en = language_table[LANGUAGE_EN];
+    double best = 1e9;
+    for (int k = 0; k < 5; k++) {
+        double s = decode_seconds(SPRITE_ATLAS_PNG, SPRITE_ATLAS_PNG_LENGTH) +
+                   decode_seconds(SMALL_GLYPHS_PNG, SMALL_GLYPHS_PNG_LENGTH) +
+                   decode_seconds(en.piece_atlas, en.piece_atlas_size) +
+                   decode_seconds(CITY_IMAGE_BYTES[0], *CITY_IMAGE_LENGTHS[0]);
+        if (s < best) best = s;
+    }
+    return best;
+}
+
+void BM_headless_first_picture(benchmark::State &state) {
+    static const char *const ARGS[] = {"--test", "1", "--sprog", "en", nullptr};
+    double decodes = first_picture_decodes();
+    double best = 1e9, peak = 0.0;
+    for (auto _ : state) {
+        RunResult r = run_binary(ARGS);
+        if (!r.ok) state.SkipWithError("run failed");
+        if (r.seconds < best) best = r.seconds;
+        if (r.peak_mib > peak) peak = r.peak_mib;
+    }
+    state.counters["decodes_ms"] = decodes * 1000.0;
+    state.counters["best_ms"] = best * 1000.0;
+    state.counters["x_decodes"] = best / decodes;  // goal: at most 1.3
+    state.counters["peak_MiB"] = peak;             // goal: at most 60
+}
+BENCHMARK(BM_headless_first_picture)->Unit(benchmark::kMillisecond)->Iterations(7)->UseRealTime();
+
+void BM_headless_run_7200(benchmark::State &state) {
+    static const char *const ARGS[] = {"--bane", "1", "--test", "7200", "--bot", "--sprog", "en", nullptr};
+    double best = 1e9, peak = 0.0;
+    for (auto _ : state) {
+        RunResult r = run_binary(ARGS);
+        if (!r.ok) state.SkipWithError("run failed");
+        if (r.seconds < best) best = r.seconds;
+        if (r.peak_mib > peak) peak = r.peak_mib;
+    }
+    state.counters["best_ms"] = best * 1000.0;
+    state.counters["x_real_time"] = 120.0 / best;  // goal: at least 1000
+    state.counters["peak_MiB"] = peak;
+}
+BENCHMARK(BM_headless_run_7200)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The same two minutes in this process, part by part: the steps with the
+// autopilot, the mixing of their sound, and the one picture at the end.
+void BM_headless_run_7200_parts(benchmark::State &state) {
+    static int16_t sound[800];
+    SDL_Init(0);
+    SDL_Surface *surface =
+        SDL_CreateRGBSurfaceWithFormat(0, LOGICAL_WIDTH, LOGICAL_HEIGHT, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer *soft = SDL_CreateSoftwareRenderer(surface);
+    unsetenv("REDNING_SLUT");
+    set_language(LANGUAGE_EN);
+    double sim = 0.0, mix = 0.0, picture = 0.0;
+    for (auto _ : state) {
+        create_textures_when_needed(soft, surface);
+        reset_mixer();
+        start_game(0);
+        StepInput input{};
+        for (int i = 0; i < 7200; i++) {
+            Clock::time_point t0 = Clock::now();
+            autopilot_step(&input);
+            step_game(&input);
+            Clock::time_point t1 = Clock::now();
+            mix_audio(sound, 800);
+            sim += std::chrono::duration<double>(t1 - t0).count();
+            mix += seconds_since(t1);
+        }
+        Clock::time_point t0 = Clock::now();
+        SDL_SetRenderDrawColor(soft, 0, 0, 0, 255);
+        SDL_RenderClear(soft);
+        draw_playing_frame();
+        SDL_RenderPresent(soft);
+        picture += seconds_since(t0);
+        destroy_textures();
+        benchmark::DoNotOptimize(sound);
+    }
+    double runs = (double)state.iterations();
+    state.counters["sim_ms"] = sim * 1000.0 / runs;
+    state.counters["mix_ms"] = mix * 1000.0 / runs;
+    state.counters["picture_ms"] = picture * 1000.0 / runs;  // with its decodes
+    state.counters["sim_x_real_time"] = 120.0 * runs / sim;
+    SDL_DestroyRenderer(soft);
+    SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_headless_run_7200_parts)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
