@@ -5,6 +5,8 @@
 // full frame is its time as a multiple of the background copy.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdlib>
 
@@ -99,5 +101,52 @@ void BM_full_playing_frame(benchmark::State &state) {
     state.counters["x_background"] = frame / background;
 }
 BENCHMARK(BM_full_playing_frame)->Unit(benchmark::kMicrosecond);
+
+double process_cpu_seconds() {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double)t.tv_sec + 1e-9 * (double)t.tv_nsec;
+}
+
+// The same frame through SDL's OpenGL renderer in a hidden window, batching
+// on, presented each time: the CPU time of the whole process per frame
+// (with a software GL such as llvmpipe under Xvfb, its drawing threads
+// too). Skipped without a display.
+void BM_gl_playing_frame(benchmark::State &state) {
+    set_up_renderer();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError("no display");
+        return;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_Window *window = SDL_CreateWindow("bench", 0, 0, LOGICAL_WIDTH, LOGICAL_HEIGHT, SDL_WINDOW_HIDDEN);
+    SDL_Renderer *gl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (!gl) {
+        state.SkipWithError("no OpenGL renderer");
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return;
+    }
+    SDL_RenderSetLogicalSize(gl, LOGICAL_WIDTH, LOGICAL_HEIGHT);
+    create_textures(gl);
+    busy_late_level();
+    double cpu = 0.0;
+    for (auto _ : state) {
+        double c0 = process_cpu_seconds();
+        SDL_SetRenderDrawColor(gl, 0, 0, 0, 255);
+        SDL_RenderClear(gl);
+        draw_playing_frame();
+        SDL_RenderPresent(gl);
+        cpu += process_cpu_seconds() - c0;
+    }
+    state.counters["cpu_ms"] = cpu * 1000.0 / (double)state.iterations();
+    destroy_textures();
+    SDL_DestroyRenderer(gl);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    create_textures(soft, surface);
+}
+BENCHMARK(BM_gl_playing_frame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
