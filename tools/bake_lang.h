@@ -11,7 +11,10 @@
 //   language_table.cpp    language_table and its tables
 //   language_images.S     the .incbin of the 64 images
 //   language_ids.h        LANGUAGE_<CODE> = row, and STR_<NAME> = id for every
-//                         line of en.txt that carries a name
+//                         line of en.txt below 82 that carries a name
+//   words_<code>.json     the web page's own words (ids 82 and up, which the
+//                         game never draws) and strings 1-3, keyed by their
+//                         names in lower case
 // The languages are baked side by side, one thread each at a time.
 #pragma once
 
@@ -25,7 +28,8 @@
 
 enum {
     BAKE_LANGUAGES = 32,
-    BAKE_STRINGS = 82,
+    BAKE_STRINGS = 82,       // the game's strings, drawn into the atlas
+    BAKE_PAGE_STRINGS = 19,  // after them, the web page's words
     BAKE_ATLAS_W = 4096,
     BAKE_PIECE_MARGIN = 8,  // least atlas px left and right of the text
     BAKE_PIECE_GAP = 2,     // empty atlas px between pieces, so filtering never reads a neighbour
@@ -84,7 +88,7 @@ struct BakedLanguage {
     std::string note;  // how the bake set the language's type, for the log
 };
 
-// reads the 82 strings of a language file, and into names (when given) the
+// reads the 82 strings and the page's words of a language file, and into names (when given) the
 // name each line carries ("" for none); false with a message on stderr
 bool read_language_file(const std::string &path, std::vector<std::string> *strings,
                         std::vector<std::string> *names = nullptr);

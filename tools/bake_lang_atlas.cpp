@@ -61,7 +61,7 @@ bool bake_language(const std::vector<std::string> &font_paths, int index, const 
         *error = "bad source language file";
         return false;
     }
-    for (int id = 0; id < BAKE_STRINGS; id++)
+    for (int id = 0; id < BAKE_STRINGS + BAKE_PAGE_STRINGS; id++)
         if (source_args(out->strings[id]) != source_args(source[id])) {
             *error = "string " + std::to_string(id) + " has other placeholders than in " + BAKE_LANGUAGE_INFO[0].code;
             return false;

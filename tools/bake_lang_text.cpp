@@ -76,8 +76,9 @@ bool read_language_file(const std::string &path, std::vector<std::string> *strin
         if (names) names->push_back(name);
     }
     fclose(f);
-    if (ok && strings->size() != BAKE_STRINGS) {
-        fprintf(stderr, "%s: %d strings, not %d\n", path.c_str(), (int)strings->size(), BAKE_STRINGS);
+    if (ok && strings->size() != BAKE_STRINGS + BAKE_PAGE_STRINGS) {
+        fprintf(stderr, "%s: %d strings, not %d\n", path.c_str(), (int)strings->size(),
+                BAKE_STRINGS + BAKE_PAGE_STRINGS);
         ok = false;
     }
     return ok;
