@@ -19,7 +19,7 @@ PACKAGES=(
   clang libclang-rt-dev
 )
 # only for the web page and its tests
-WEB_PACKAGES=(emscripten chromium)
+WEB_PACKAGES=(emscripten chromium brotli)
 
 # install_missing [extra packages...]
 install_missing() {

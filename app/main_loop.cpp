@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "app/main_loop.h"
 #include "app/name_entry.h"
+#include "app/platform.h"
 #include "app/replay.h"
 #include "app/save_write.h"
 #include "app/screens.h"
@@ -386,6 +387,9 @@ static uint64_t advance_frame(void) {
     while (SDL_PollEvent(&event)) handle_event(&event);
     uint8_t bits = loop_input.held_bits;
     if (game_controller) bits |= read_controller_bits(game_controller);
+#ifdef __EMSCRIPTEN__
+    bits |= page_held_bits();
+#endif
     uint64_t now = SDL_GetPerformanceCounter();
     double elapsed = (double)(now - previous_counter) / counter_frequency;
     previous_counter = now;
@@ -459,6 +463,8 @@ int run_interactive(void) {
 
     fullscreen = launch_options.fullscreen;
     uint32_t flags = SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // in the page the backing store follows the device's pixels, not the CSS ones
+    if (PLATFORM_DEVICE_PIXELS) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     main_window = SDL_CreateWindow(language_title(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    flags);
     if (!main_window) return sdl_failure();

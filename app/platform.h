@@ -8,10 +8,13 @@
 #ifdef __EMSCRIPTEN__
 // the page's mmap cannot unmap part of a mapping, and has no huge pages
 enum { PLATFORM_HUGE_PAGES = 0 };
+// the canvas's backing store in device pixels (devicePixelRatio), kept so by SDL on resize and zoom
+enum { PLATFORM_DEVICE_PIXELS = 1 };
 // false while a city's picture is still on its way to the page (web/page.cpp);
 // the first question for a city sends for it
 bool page_city_ready(int city);
 #else
 enum { PLATFORM_HUGE_PAGES = 1 };
+enum { PLATFORM_DEVICE_PIXELS = 0 };
 inline bool page_city_ready(int) { return true; }
 #endif

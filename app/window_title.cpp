@@ -134,8 +134,13 @@ void update_window_title(SDL_Window *win, int force) {
 }
 
 #ifdef __EMSCRIPTEN__
-// in the page SDL sets the document's title; there are no name properties
-void set_window_title_utf8(SDL_Window *win, const char *title, const char *) { SDL_SetWindowTitle(win, title); }
+// in the page SDL sets the document's title: the game's name alone, as a
+// moving caption in a tab, a bookmark or the history reads as noise
+void set_window_title_utf8(SDL_Window *win, const char *, const char *name) {
+    if (!name) return;
+    const char *now = SDL_GetWindowTitle(win);
+    if (!now || strcmp(now, name) != 0) SDL_SetWindowTitle(win, name);
+}
 #else
 // libX11 is not linked: loaded on first use and kept
 static void *x11_library;

@@ -26,4 +26,5 @@ void build_window_title(void);
 const char *next_window_title(uint32_t window_flags, int window_width, uint32_t now, int force);
 void update_window_title(SDL_Window *win, int force);
 // SDL's title, and on X11 the four UTF-8 name properties; icon_title may be null
+// (in the page the document's title is icon_title, the game's name, alone)
 void set_window_title_utf8(SDL_Window *win, const char *title, const char *icon_title);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game for the web with Debian's emscripten:
-#   build/web/             the page: index.html, pjokflyv.js, pjokflyv.wasm, lang/
+#   build/web/             the page: index.html, pjokflyv.js, pjokflyv.wasm, lang/, cities/, icons/,
+#                          build.json, sw.js, and .gz/.br copies of what compresses
 #   build/web-build/       the CMake tree, with pjokflyv-node.js (the headless modes under node)
 #   build/web-sdl2/        SDL2 from Debian's own source package, fetched once and kept
 # The images come from the native build's asset bake (build/release), built first.
@@ -40,7 +41,7 @@ if [ ! -f "$sdl_dir/source.ok" ]; then
 fi
 
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs" --target pjok_assets pjokflyv
+cmake --build --preset release -j "$jobs" --target pjok_assets pjok_icon_files pjokflyv
 
 emcmake cmake -S web -B build/web-build -DCMAKE_BUILD_TYPE=Release \
   -DPJOK_SDL2_SOURCE="$sdl_dir/source" -DPJOK_ASSETS="$root/build/release/assets" \

@@ -10,11 +10,16 @@ const path = require('path');
 const zlib = require('zlib');
 
 const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.png': 'image/png', '.txt': 'text/plain', '.css': 'text/css'};
+  '.png': 'image/png', '.txt': 'text/plain', '.css': 'text/css', '.json': 'application/json', '.jpg': 'image/jpeg'};
 
-// serves dir on 127.0.0.1 at a free port; extra maps a URL path to a file outside it
-function serve(dir, extra = {}) {
+// serves dir on 127.0.0.1 at a free port; extra maps a URL path to a file
+// outside it; while up() is false every request is cut off, as with no network
+function serve(dir, extra = {}, up = () => true) {
   const server = http.createServer((req, res) => {
+    if (!up()) {
+      req.socket.destroy();
+      return;
+    }
     const url = decodeURIComponent(req.url.split('?')[0]);
     const file = extra[url] || path.join(dir, path.normalize(url === '/' ? '/index.html' : url));
     fs.readFile(file, (e, data) => {

@@ -1,6 +1,7 @@
 // The browser side of the game: fetching the pictures of cities and languages
-// when they are first needed, and the frame loop. The page's script (page.js)
-// does the fetching and shows the progress.
+// when they are first needed, the frame loop, and what the page's own
+// controls say to the game. The page's script (page.js) does the fetching,
+// shows the progress and draws the touch controls.
 #include "web/page.h"
 
 #include <emscripten.h>
@@ -8,8 +9,13 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "app/main_loop.h"
+#include "app/name_entry.h"
 #include "app/platform.h"
+#include "app/replay.h"
+#include "app/screens.h"
 #include "assets/assets.h"
+#include "game/game.h"
 #include "render/textures.h"
 #include "text/language.h"
 
@@ -83,8 +89,48 @@ bool page_language_ready(int index) {
     return true;
 }
 
+// the bits the touch controls hold; a bit that comes and goes between two
+// frames still counts once, as a key's does
+static uint8_t touch_bits;
+
+extern "C" EMSCRIPTEN_KEEPALIVE void page_touch(int bits) {
+    const uint8_t b = (uint8_t)bits & (INPUT_RIGHT | INPUT_LEFT | INPUT_UP | INPUT_DOWN | INPUT_BOMB | INPUT_BOMB_ALT);
+    if (app_state != APP_NAME_ENTRY && !(replay.playing && app_state == APP_PLAYING))
+        loop_input.pressed_latch |= (uint8_t)(b & ~touch_bits);
+    touch_bits = b;
+}
+
+uint8_t page_held_bits(void) {
+    if (app_state == APP_NAME_ENTRY || (replay.playing && app_state == APP_PLAYING)) return 0;
+    return touch_bits;
+}
+
+// a key pressed and let go, as the keyboard's (SDL_Keycode)
+extern "C" EMSCRIPTEN_KEEPALIVE void page_key(int key) {
+    handle_key(key, 1, 0, 0);
+    handle_key(key, 0, 0, 0);
+}
+
+// letters from the page's own keyboard or the browser's, for the name
+extern "C" EMSCRIPTEN_KEEPALIVE void page_text(const char *utf8) {
+    if (app_state == APP_NAME_ENTRY) name_append_text(utf8);
+}
+
+// the page went out of sight: a game pauses, as on the desktop when the window loses focus
+extern "C" EMSCRIPTEN_KEEPALIVE void page_hidden(void) {
+    touch_bits = 0;
+    if (app_state == APP_PLAYING) paused = 1;
+}
+
 void page_frame_drawn(int app_state) {
-    EM_ASM(if (Module.frameDrawn) Module.frameDrawn($0, $1), app_state, city_missing);
+    static int shown_language = -1;
+    const int language = get_language();
+    if (language != shown_language) {
+        shown_language = language;
+        EM_ASM(if (Module.languageShown) Module.languageShown(UTF8ToString($0)), language_code(language));
+    }
+    EM_ASM(if (Module.frameDrawn) Module.frameDrawn($0, $1, $2, $3, $4, $5, $6), app_state, city_missing, paused,
+           ui_ticks, game.water, game.heli_x, game.heli_y);
     city_missing = false;
 }
 

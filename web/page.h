@@ -7,15 +7,21 @@
 // app/platform.h, as the desktop's code asks it). The node build carries them all.
 #pragma once
 
+#include <cstdint>
+
 // true once the text pictures of language `index` are there (or could not be
 // fetched: the text is then missing, as with an undecodable image); the first
 // call for a language starts its download, and once the player has switched
 // languages, the ready one's two neighbours follow so that L does not wait
 bool page_language_ready(int index);
 
+// the input bits the page's touch controls hold now (none while a name is typed)
+uint8_t page_held_bits(void);
+
 // tells the page's script that a frame of the application state was drawn,
 // and whether a city picture was missing from it (the first whole frame ends
-// the loading bar; the browser tests follow the state)
+// the loading bar; the browser tests follow the state, the pause, the water
+// and the helicopter), and which language the game shows when that changed
 void page_frame_drawn(int app_state);
 
 // the browser's frame loop in place of the desktop's; never returns

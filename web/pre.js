@@ -3,7 +3,9 @@
 //
 // The game writes each save file whole to a temporary file and renames it
 // over the old one; every rename into the save directory is written through
-// to IndexedDB at once, so a reload finds what was saved.
+// to IndexedDB at once, so a reload finds what was saved. A browser that
+// refuses the storage (a private window, a full quota) is told to the page,
+// which says once that this visit's scores will not be kept.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(() => {
   const dir = '/home/web_user/.local/share/pjokflyv';
@@ -19,7 +21,10 @@ Module.preRun.push(() => {
     busy = true;
     FS.syncfs(false, (e) => {
       busy = false;
-      if (e) err('Pjokflyv: the saves could not be stored in the browser: ' + e);
+      if (e) {
+        err('Pjokflyv: the saves could not be stored in the browser: ' + e);
+        if (Module.storageRefused) Module.storageRefused();
+      }
       Module.savesStored = (Module.savesStored || 0) + 1;
       if (again) {
         again = false;
@@ -34,7 +39,10 @@ Module.preRun.push(() => {
   };
   addRunDependency('saves');
   FS.syncfs(true, (e) => {
-    if (e) err('Pjokflyv: the saves in the browser could not be read: ' + e);
+    if (e) {
+      err('Pjokflyv: the saves in the browser could not be read: ' + e);
+      if (Module.storageRefused) Module.storageRefused();
+    }
     removeRunDependency('saves');
   });
 });

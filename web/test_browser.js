@@ -6,6 +6,11 @@
 //     highscore  a high score entered in the page is still there after a reload
 //     language   ?lang=ar and a browser that prefers Arabic both give Arabic
 //     measure    prints the download size, the time to the first frame and the frame rate
+//     portrait, landscape   a phone (390 x 844, 844 x 390) plays by touch alone: starts, flies up and
+//                right, bombs, pauses, types a name and sees the high scores; the page never scrolls
+//     words      the page's words follow the game's language (German, Hebrew right to left, L),
+//                and a browser that refuses storage is told so once
+//     offline    a second visit with the server gone plays; a new build is taken on the next visit
 // Exits 77 (skipped) when chromium is not installed.
 'use strict';
 const {execFileSync} = require('child_process');
@@ -220,11 +225,11 @@ const scenarios = {
     const languages = await page.eval('navigator.languages.join(",")');
     await check_title_band(page, 'ar');
     // L: the next language, Persian, whose pictures come only now
-    const before = await page.eval('performance.getEntriesByType("resource").filter((e) => /_fa\\.png(\\?\\d+)?$/.test(e.name)).length');
+    const before = await page.eval('performance.getEntriesByType("resource").filter((e) => /_fa\\.png(\\?[^/]*)?$/.test(e.name)).length');
     if (before) fail('the Persian pictures came before they were needed');
     const frames = await page.eval('Module.frameCount');
     await page.key('l', 'KeyL', 76, 'l');
-    await page.wait_for('performance.getEntriesByType("resource").filter((e) => /_fa\\.png(\\?\\d+)?$/.test(e.name)).length === 2',
+    await page.wait_for('performance.getEntriesByType("resource").filter((e) => /_fa\\.png(\\?[^/]*)?$/.test(e.name)).length === 2',
       'the Persian pictures');
     await page.wait_for('Module.frameCount > ' + (frames + 10), 'frames in Persian');
     await check_title_band(page, 'fa');
@@ -246,6 +251,215 @@ const scenarios = {
     console.log('first title frame after ' + first.toFixed(0) + ' ms; ' + ((f1 - f0) / 5).toFixed(1) + ' frames per second');
   },
 };
+
+// ---- the page on a phone, by touch alone
+async function open_phone(browser, w, h, query, before = undefined) {
+  const page = await browser.new_page(w, h);
+  await page.send('Runtime.enable');
+  await page.send('Page.enable');
+  await page.send('Emulation.setDeviceMetricsOverride', {width: w, height: h, deviceScaleFactor: 3, mobile: true});
+  await page.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+  if (before) await page.send('Page.addScriptToEvaluateOnNewDocument', {source: before});
+  await page.send('Page.navigate', {url: page_url + query});
+  await page.wait_for('window.Module && Module.frameCount > 0', 'the first frame', 60);
+  return page;
+}
+
+// the centre of an element of the page, and a point at (fx, fy) radii from it
+async function spot(page, selector, fx = 0, fy = 0) {
+  const r = await page.eval('(() => { const r = document.querySelector(' + JSON.stringify(selector) +
+    ').getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; })()');
+  if (!(r[2] >= 48 && r[3] >= 48) && !selector.includes('data-key')) fail(selector + ' is ' + r[2] + ' x ' + r[3] + ' CSS px');
+  return {x: r[0] + r[2] / 2 + fx * r[2] / 2, y: r[1] + r[3] / 2 + fy * r[3] / 2};
+}
+
+// fingers down (each {x, y}), held, then up
+async function touch(page, points, hold_ms = 80) {
+  const touchPoints = points.map((p, i) => ({x: p.x, y: p.y, id: i + 1, radiusX: 6, radiusY: 6, force: 1}));
+  for (let i = 1; i <= touchPoints.length; i++) {
+    await page.send('Input.dispatchTouchEvent', {type: i === 1 ? 'touchStart' : 'touchMove', touchPoints: touchPoints.slice(0, i)});
+  }
+  await sleep(hold_ms);
+  await page.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+}
+
+async function never_scrolled(page, when) {
+  const s = await page.eval('[window.scrollX, window.scrollY, document.documentElement.scrollHeight, ' +
+    'document.documentElement.scrollWidth, innerWidth, innerHeight, visualViewport.scale].join()');
+  const [x, y, sh, sw, iw, ih, scale] = s.split(',').map(Number);
+  if (x || y || sh > ih || sw > iw || scale !== 1) fail(when + ': the page scrolled or zoomed: ' + s);
+}
+
+async function phone(browser, w, h) {
+  const label = w + ' x ' + h;
+  let page = await open_phone(browser, w, h, '?lang=en');
+  const keys = await page.eval('document.getElementById("keys").textContent');
+  if (!keys.startsWith('tapstart')) fail(label + ': the key line is not the touch one: ' + keys);
+  const store = await page.eval('[canvas.width, canvas.getBoundingClientRect().width, devicePixelRatio].join()');
+  const [backing, css, ratio] = store.split(',').map(Number);
+  if (Math.abs(backing - css * ratio) > 1) fail(label + ': the backing store is ' + backing + ' px for ' + css + ' CSS px at ' + ratio);
+  const shot = path.join(process.env.PJOK_TEST_OUT || os.tmpdir(), 'pjok-web-' + scenario + '.png');
+  fs.writeFileSync(shot, Buffer.from((await page.send('Page.captureScreenshot', {format: 'png'})).data, 'base64'));
+
+  await touch(page, [await spot(page, 'canvas')]);
+  await page.wait_for('Module.appState === 1', label + ': a tap to start the game');
+  await never_scrolled(page, label + ' after the start');
+  // up and right on the stick with one thumb, the bomb with the other, until a bomb falls
+  const x0 = await page.eval('Module.game.x'), y0 = await page.eval('Module.game.y');
+  const full = await page.eval('Module.game.water');
+  const stick = await spot(page, '#stick', 0.6, -0.6), bomb = await spot(page, '#bomb');
+  await page.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x: stick.x, y: stick.y, id: 1}]});
+  await page.wait_for('Module.game.y < ' + (y0 - 40) + ' && Module.game.x > ' + (x0 + 20), label + ': the helicopter to fly up and right', 20);
+  await page.send('Input.dispatchTouchEvent', {type: 'touchMove',
+    touchPoints: [{x: stick.x, y: stick.y, id: 1}, {x: bomb.x, y: bomb.y, id: 2}]});
+  await page.wait_for('Module.game.water < ' + full, label + ': the water gauge to fall', 10);
+  await page.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  const flown = await page.eval('[Module.game.x, Module.game.y, Module.game.water].join()');
+  await touch(page, [await spot(page, '#pause')]);
+  await page.wait_for('Module.game.paused === 1', label + ': the pause button');
+  const ticks = await page.eval('Module.game.x + "," + Module.game.y');
+  await sleep(300);
+  if ((await page.eval('Module.game.x + "," + Module.game.y')) !== ticks) fail(label + ': the game moved while paused');
+  await touch(page, [await spot(page, '#pause')]);
+  await page.wait_for('Module.game.paused === 0', label + ': the pause button again');
+  await never_scrolled(page, label + ' after flying');
+  await page.send('Page.close');
+
+  // a game that makes the table, then the name on the page's keyboard
+  page = await open_phone(browser, w, h, '?lang=en');
+  const rows = Array.from({length: 10}, (_, i) => '-' + (i + 1) + ' 1 Row' + (i + 1)).join('\n') + '\n';
+  await page.eval('new Promise((done) => { Module.FS.writeFile("' + SAVE_DIR + '/rekorder.txt", ' + JSON.stringify(rows) +
+    '); Module.FS.syncfs(false, done); })');
+  await page.send('Page.close');
+  page = await open_phone(browser, w, h, '?lang=en&bane=50', 'window.Module = {env: {REDNING_SLUT: "1"}};');
+  await touch(page, [await spot(page, 'canvas')]);
+  await page.wait_for('Module.appState === 1', label + ': a tap to start the last city');
+  for (let i = 0; i < 60 && (await page.eval('Module.appState')) === 1; i++) {
+    await sleep(1000);
+    await touch(page, [await spot(page, 'canvas')]);
+  }
+  await page.wait_for('Module.appState === 2', label + ': the name entry');
+  await page.wait_for('getComputedStyle(document.getElementById("keyboard")).display === "flex"', label + ': the keyboard');
+  for (const k of ['W', 'E', 'B']) {
+    const at = await spot(page, '#keyboard [data-key="' + k + '"]');
+    const size = await page.eval('(() => { const r = document.querySelector(\'#keyboard [data-key="' + k + '"]\').getBoundingClientRect(); return Math.min(r.width, r.height); })()');
+    if (size < 32) fail(label + ': the key ' + k + ' is ' + size + ' CSS px');
+    await touch(page, [at]);
+  }
+  const stored = await page.eval('Module.savesStored || 0');
+  await touch(page, [await spot(page, '#keyboard [data-key="\u2713"]')]);
+  await page.wait_for('Module.appState === 0', label + ': the title screen after the name');
+  await page.wait_for('(Module.savesStored || 0) > ' + stored, label + ': the save');
+  const table = await page.eval('Module.FS.readFile("' + SAVE_DIR + '/rekorder.txt", {encoding: "utf8"})');
+  if (!/^\d+ 50 Web$/.test(table.split('\n')[0])) fail(label + ': the table begins with "' + table.split('\n')[0] + '"');
+  // the title's high-score page comes round after the help page
+  await page.wait_for('Math.floor(Module.game.ticks / 420) % 2 === 1', label + ': the high-score page', 20);
+  await never_scrolled(page, label + ' at the high scores');
+  const scores = path.join(process.env.PJOK_TEST_OUT || os.tmpdir(), 'pjok-web-' + scenario + '-scores.png');
+  fs.writeFileSync(scores, Buffer.from((await page.send('Page.captureScreenshot', {format: 'png'})).data, 'base64'));
+  console.log(label + ': flew to ' + flown + ' from ' + [x0, y0, full].join() + ', paused, entered "' +
+    table.split('\n')[0] + '"; backing store ' + backing + ' px; pictures ' + shot + ', ' + scores);
+}
+
+const key_line = (page) => page.eval('Array.from(document.querySelectorAll("#keys span")).map((s) => s.textContent).join("|")');
+
+Object.assign(scenarios, {
+  portrait: (browser) => phone(browser, 390, 844),
+  landscape: (browser) => phone(browser, 844, 390),
+
+  async words(browser) {
+    let page = await open_page(browser, '?lang=de');
+    await page.wait_for('document.documentElement.lang === "de" && document.getElementById("keys").textContent.includes("Wasserbombe")',
+      'the German key line');
+    const line = await key_line(page);
+    if (!line.startsWith('EnterStart|') || (await page.eval('document.documentElement.dir')) !== 'ltr') fail('the German key line: ' + line);
+    // the tab keeps the game's name while the desktop's caption would move on
+    const titles = new Set();
+    for (let i = 0; i < 8; i++) {
+      titles.add(await page.eval('document.title'));
+      await sleep(150);
+    }
+    if (titles.size !== 1 || !titles.has('Pjok fliegt')) fail('the tab title moved: ' + [...titles].join(' / '));
+    await page.send('Page.close');
+
+    page = await open_page(browser, '', 'he,en;q=0.5');
+    await page.wait_for('document.documentElement.lang === "he" && document.documentElement.dir === "rtl"', 'the Hebrew page');
+    const hebrew = await key_line(page);
+    if (!hebrew.includes('פצצת מים')) fail('the Hebrew key line: ' + hebrew);
+    const order = await page.eval('(() => { const s = document.querySelectorAll("#keys span"); return s[0].getBoundingClientRect().left > s[s.length - 1].getBoundingClientRect().left; })()');
+    if (!order) fail('the Hebrew key line runs left to right');
+    // L on the title: the next language, Arabic, and its words
+    await page.key('l', 'KeyL', 76, 'l');
+    await page.wait_for('document.documentElement.lang === "ar" && document.getElementById("keys").textContent.includes("قنبلة ماء")',
+      'the Arabic words after L');
+    const arabic_title = await page.eval('document.title');
+    await page.send('Page.close');
+
+    // a narrow window: the line wraps and drops its extras, never wider than the page
+    page = await browser.new_page(600, 700);
+    await page.open(page_url + '?lang=fi');
+    await page.wait_for('window.Module && Module.frameCount > 0 && document.getElementById("keys").textContent.includes("vesipommi")', 'the Finnish page');
+    const fits = await page.eval('(() => { const k = document.getElementById("keys"); return k.scrollWidth <= k.clientWidth && ' +
+      'Array.from(k.children).every((s) => s.getBoundingClientRect().right <= innerWidth + 0.5 && s.getBoundingClientRect().left >= -0.5); })()');
+    if (!fits) fail('the key line is cut off at 600 CSS px: ' + (await key_line(page)));
+    await page.send('Page.close');
+
+    // storage refused: said once, in the page's language
+    page = await open_page(browser, '?lang=fr', undefined,
+      'indexedDB.open = () => { throw new DOMException("refused", "SecurityError"); };');
+    await page.wait_for('document.getElementById("notice").style.display === "block"', 'the storage notice');
+    const notice = await page.eval('document.getElementById("notice").textContent');
+    if (!notice.includes('ne seront pas conservés')) fail('the storage notice: ' + notice);
+    console.log('words: ' + line.slice(0, 40) + '…; ' + hebrew.slice(0, 30) + '…; after L: ' + arabic_title + '; ' + notice);
+  },
+
+  async offline(browser) {
+    // a copy of the page that can be rebuilt, on a server that can go away
+    const dir = path.join(work, 'page');
+    fs.cpSync(page_dir, dir, {recursive: true, filter: (f) => !/\.(gz|br)$/.test(f)});
+    let up = true;
+    const {server, url} = await serve(dir, {}, () => up);
+    const first = JSON.parse(fs.readFileSync(path.join(dir, 'build.json'), 'utf8')).hash;
+    const page = await browser.new_page(VIEW_W, VIEW_H);
+    await page.open(url + '?lang=en');
+    await page.wait_for('window.Module && Module.frameCount > 0', 'the first visit');
+    await page.wait_for('navigator.serviceWorker.controller !== null || navigator.serviceWorker.ready.then(() => true)', 'the worker');
+    await page.wait_for('caches.keys().then((k) => k.length === 1 && k[0] === "pjokflyv-' + first + '")', 'the cache of the build');
+    await page.wait_for('caches.open("pjokflyv-' + first + '").then((c) => c.keys()).then((k) => ' +
+      'k.some((r) => r.url.includes("city_01.jpg")) && k.some((r) => r.url.includes("atlas_en.png")) && k.some((r) => r.url.endsWith("/")))', 'the kept files');
+
+    const play_offline = async (hash) => {
+      up = false;
+      await page.eval('window.left_behind = true');
+      await page.send('Page.reload', {ignoreCache: false});
+      await page.wait_for('!window.left_behind && window.Module && Module.frameCount > 0 && Module.build === "' + hash + '"', 'the visit with no network (' + hash + ')', 60);
+      // the first frames may come before the game takes keys
+      for (let i = 0; i < 40 && (await page.eval('Module.appState')) !== 1; i++) {
+        await page.key('Enter', 'Enter', 13, '\r');
+        await sleep(250);
+      }
+      await page.wait_for('Module.appState === 1', 'a game with no network');
+      up = true;
+    };
+    await play_offline(first);
+
+    // a new build on the server: its hash and worker; the next visit takes it whole
+    const next = (first[0] === 'a' ? 'b' : 'a') + first.slice(1);
+    for (const f of ['build.json', 'sw.js']) {
+      const file = path.join(dir, f);
+      fs.writeFileSync(file, fs.readFileSync(file, 'utf8').split(first).join(next));
+    }
+    await page.eval('window.left_behind = true');
+    await page.send('Page.reload');
+    await page.wait_for('!window.left_behind && window.Module && Module.frameCount > 0 && Module.build === "' + next + '"', 'the new build');
+    await page.wait_for('caches.keys().then((k) => k.length === 1 && k[0] === "pjokflyv-' + next + '")', 'the new cache alone', 30);
+    await page.wait_for('caches.open("pjokflyv-' + next + '").then((c) => c.keys()).then((k) => k.some((r) => r.url.includes("atlas_en.png")))',
+      'the new build\'s pictures kept');
+    await play_offline(next);
+    server.close();
+    console.log('offline: played from build ' + first + ' with the server gone, then from ' + next);
+  },
+});
 
 main().catch((e) => {
   console.error('FAIL: ' + e.message);
