@@ -17,6 +17,7 @@ PACKAGES=(
   imagemagick xvfb xdotool x11-apps x11-utils
   desktop-file-utils appstream dpkg-dev file lintian
   clang libclang-rt-dev
+  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev postgresql-15 wrk
 )
 # only for the web page and its tests
 WEB_PACKAGES=(emscripten chromium brotli)
