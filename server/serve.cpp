@@ -289,6 +289,8 @@ int run_server(const ServerOptions &o) {
         const int threads = o.threads;
         svr.new_task_queue = [threads] { return new httplib::ThreadPool((size_t)threads); };
         svr.set_payload_max_length(o.body_limit);
+        // small answers go out at once, not after the client's delayed acknowledgement
+        svr.set_tcp_nodelay(true);
         svr.set_read_timeout(o.read_timeout, 0);
         svr.set_write_timeout(o.write_timeout, 0);
         svr.set_keep_alive_timeout(5);

@@ -248,3 +248,7 @@ const Recordings &recordings(void) {
     });
     return made;
 }
+
+void remove_recordings(void) {
+    if (!made.dir.empty()) remove_tree(made.dir);
+}

@@ -48,3 +48,5 @@ struct Recordings {
     std::vector<std::string> short_games;  // distinct autopilot games of 150 + k steps
 };
 const Recordings &recordings(void);
+// at the end of the test program
+void remove_recordings(void);
