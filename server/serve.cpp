@@ -20,7 +20,9 @@
 #include "server/verify.h"
 #include "server/web_files.h"
 
-const float AUTOPILOT_MARK_SHARE = 0.9f;
+// human play measured 0.00-0.29 (the test scripts, a recorded game, idling);
+// the autopilot 1.00 from every start level tried
+const float AUTOPILOT_MARK_SHARE = 0.6f;
 
 namespace {
 
@@ -317,7 +319,10 @@ int run_server(const ServerOptions &o) {
         });
         svr.set_error_handler([](const httplib::Request &req, httplib::Response &res) {
             if (!res.body.empty()) return;
-            if (res.status == 413)
+            // cpp-httplib keeps form bodies (curl -d without a type) to 8192 bytes
+            if (res.status == 413 && req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0)
+                answer_error(res, 413, "send the body as application/json (a form body is taken up to 8192 bytes)");
+            else if (res.status == 413)
                 answer_error(res, 413, "the body is larger than " + std::to_string(SERVER_BODY_LIMIT) + " bytes");
             else if (res.status == 404)
                 answer_error(res, 404, "nothing at " + req.path);
