@@ -238,15 +238,22 @@ const Recordings &recordings(void) {
         made.bot7200 = d + "bot7200.txt";
         made.golden_level1 = d + "golden1.txt";
         made.golden_level6 = d + "golden6.txt";
-        made.longest = d + "longest.txt";
         record({made.bot7200, "--bane", "1", "--test", "7200", "--bot"});
         record({made.golden_level1, "--bane", "1", "--test", "2681", "--script", PJOK_TEST_DATA "/b00-level01.txt"});
         record({made.golden_level6, "--bane", "6", "--test", "2402", "--script", PJOK_TEST_DATA "/b01-level06.txt"});
-        record({made.longest, "--bane", "1", "--test", "200000", "--bot"});
         record({d + "short", "--bane", "1", "--test", "150", "--bot", "--count", "400"});
         for (int k = 0; k < 400; k++) made.short_games.push_back(d + "short-" + std::to_string(k) + ".txt");
     });
     return made;
+}
+
+const std::string &longest_recording(void) {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        made.longest = recordings().dir + "/longest.txt";
+        record({made.longest, "--bane", "1", "--test", "200000", "--bot"});
+    });
+    return made.longest;
 }
 
 void remove_recordings(void) {

@@ -44,9 +44,11 @@ void pg_stop(PgCluster *pg);
 // the recordings every test may use, made once by the game's recorder
 struct Recordings {
     std::string dir;
-    std::string bot7200, golden_level1, golden_level6, longest;
+    std::string bot7200, golden_level1, golden_level6, longest;  // longest: see longest_recording
     std::vector<std::string> short_games;  // distinct autopilot games of 150 + k steps
 };
 const Recordings &recordings(void);
+// the autopilot for as many steps as a recording may hold (made when first asked for)
+const std::string &longest_recording(void);
 // at the end of the test program
 void remove_recordings(void);

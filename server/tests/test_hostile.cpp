@@ -271,8 +271,7 @@ TEST_F(SqliteServer, TenThousandSubmissionsFromOneAddressAreRateLimited) {
 }
 
 TEST_F(SqliteServer, TheLongestGameFitsAndFullSlotsAnswer503) {
-    const Recordings &r = recordings();
-    const std::string longest = read_text(r.longest);
+    const std::string longest = read_text(longest_recording());
     ASSERT_LT(body_of("x", longest).size(), (size_t)(2 << 20));
     start({"--rate", "0", "--checks", "1"});
     std::atomic<int> created{0}, busy{0}, other{0}, retry{0};
