@@ -98,14 +98,9 @@ static const SkyLook SKIES[] = {
 
 static void paint_sky(Painter &p) {
     cairo_t *cr = p.cr;
-    cairo_pattern_t *g = cairo_pattern_create_linear(0, 0, 0, 580);
-    Rgb top = hex(p.sky->top), mid = hex(p.sky->mid), low = hex(p.sky->low);
-    cairo_pattern_add_color_stop_rgb(g, 0.0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(g, 0.55, mid.r, mid.g, mid.b);
-    cairo_pattern_add_color_stop_rgb(g, 1.0, low.r, low.g, low.b);
-    cairo_set_source(cr, g);
+    set_gradient(cr, cairo_pattern_create_linear(0, 0, 0, 580),
+                 {{0.0, hex(p.sky->top)}, {0.55, hex(p.sky->mid)}, {1.0, hex(p.sky->low)}});
     cairo_paint(cr);
-    cairo_pattern_destroy(g);
 
     int t = p.style->time;
     if (t == TIME_NIGHT || t == TIME_DUSK) {
@@ -154,13 +149,9 @@ static void paint_sky(Painter &p) {
         cairo_fill(cr);
     } else if (t != TIME_OVERCAST && t != TIME_DUSK) {
         Rgb sun = t == TIME_SUNSET ? hex(0xffd37a) : hex(0xfff2b0);
-        cairo_pattern_t *halo = cairo_pattern_create_radial(sx, sy, 20, sx, sy, 140);
-        cairo_pattern_add_color_stop_rgba(halo, 0, sun.r, sun.g, sun.b, 0.5);
-        cairo_pattern_add_color_stop_rgba(halo, 1, sun.r, sun.g, sun.b, 0.0);
-        cairo_set_source(cr, halo);
+        set_gradient(cr, cairo_pattern_create_radial(sx, sy, 20, sx, sy, 140), {{0, sun, 0.5}, {1, sun, 0.0}});
         cairo_arc(cr, sx, sy, 140, 0, 2 * M_PI);
         cairo_fill(cr);
-        cairo_pattern_destroy(halo);
         cairo_arc(cr, sx, sy, 34, 0, 2 * M_PI);
         set(cr, sun);
         cairo_fill(cr);
@@ -285,13 +276,8 @@ static void paint_bush(Painter &p, double cx, double w) {
     cairo_curve_to(cr, cx - w / 2 - 4, 580 - h, cx - w * 0.1, 580 - h * 1.3, cx, 580 - h);
     cairo_curve_to(cr, cx + w * 0.1, 580 - h * 1.3, cx + w / 2 + 4, 580 - h, cx + w / 2, 580);
     cairo_close_path(cr);
-    cairo_pattern_t *g = cairo_pattern_create_linear(0, 580 - h, 0, 580);
-    Rgb top = scale(leaf, 1.15), bottom = scale(leaf, 0.75);
-    cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
-    cairo_set_source(cr, g);
+    set_gradient(cr, cairo_pattern_create_linear(0, 580 - h, 0, 580), {{0, scale(leaf, 1.15)}, {1, scale(leaf, 0.75)}});
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
     outline(cr, 2.0);
 }
 
@@ -325,13 +311,8 @@ static void paint_hospital(Painter &p, int pad_x) {
     double x0 = left ? -4 : 788, w = 176, top = 450;
     Rgb wall = p.lit(hex(0xf4f1ea));
     cairo_rectangle(cr, x0, top, w, 580 - top);
-    cairo_pattern_t *g = cairo_pattern_create_linear(x0, 0, x0 + w, 0);
-    Rgb a = scale(wall, 1.0), b = scale(wall, 0.86);
-    cairo_pattern_add_color_stop_rgb(g, 0, a.r, a.g, a.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, b.r, b.g, b.b);
-    cairo_set_source(cr, g);
+    set_gradient(cr, cairo_pattern_create_linear(x0, 0, x0 + w, 0), {{0, scale(wall, 1.0)}, {1, scale(wall, 0.86)}});
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
     outline(cr, 2.5);
     // red band and roof edge
     cairo_rectangle(cr, x0 - 4, top - 8, w + 8, 10);
@@ -446,13 +427,10 @@ static void paint_lamp(Painter &p, double cx) {
     cairo_fill_preserve(cr);
     outline(cr, 1.2);
     if (p.night() || p.style->time == TIME_DUSK) {
-        cairo_pattern_t *g = cairo_pattern_create_radial(cx, 512, 2, cx, 512, 30);
-        cairo_pattern_add_color_stop_rgba(g, 0, 1.0, 0.9, 0.55, 0.55);
-        cairo_pattern_add_color_stop_rgba(g, 1, 1.0, 0.9, 0.55, 0.0);
-        cairo_set_source(cr, g);
+        Rgb glow = {1.0, 0.9, 0.55};
+        set_gradient(cr, cairo_pattern_create_radial(cx, 512, 2, cx, 512, 30), {{0, glow, 0.55}, {1, glow, 0.0}});
         cairo_arc(cr, cx, 512, 30, 0, 2 * M_PI);
         cairo_fill(cr);
-        cairo_pattern_destroy(g);
     }
     rounded_rect(cr, cx - 6, 502, 12, 11, 3);
     set(cr, p.night() || p.style->time == TIME_DUSK ? hex(0xffe9a0) : p.lit(hex(0xf4f1e0)));
@@ -501,13 +479,9 @@ static void paint_street(Painter &p) {
     cairo_line_to(cr, 960, 580);
     outline(cr, 2.0);
     cairo_rectangle(cr, 0, 599, 960, 41);
-    cairo_pattern_t *g = cairo_pattern_create_linear(0, 599, 0, 640);
-    Rgb a = p.lit(hex(0x575b66)), b = p.lit(hex(0x44474f));
-    cairo_pattern_add_color_stop_rgb(g, 0, a.r, a.g, a.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, b.r, b.g, b.b);
-    cairo_set_source(cr, g);
+    set_gradient(cr, cairo_pattern_create_linear(0, 599, 0, 640),
+                 {{0, p.lit(hex(0x575b66))}, {1, p.lit(hex(0x44474f))}});
     cairo_fill(cr);
-    cairo_pattern_destroy(g);
     cairo_move_to(cr, 0, 599);
     cairo_line_to(cr, 960, 599);
     outline(cr, 1.5);

@@ -9,6 +9,7 @@
 #include <cairo.h>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 
 enum CityTime { TIME_DAY, TIME_MORNING, TIME_GOLDEN, TIME_SUNSET, TIME_DUSK, TIME_NIGHT, TIME_OVERCAST };
 
@@ -59,6 +60,21 @@ struct Dice {
 
 inline void set(cairo_t *cr, Rgb c, double a = 1.0) {
     cairo_set_source_rgba(cr, c.r > 1 ? 1 : c.r, c.g > 1 ? 1 : c.g, c.b > 1 ? 1 : c.b, a);
+}
+
+// a colour on a gradient, `at` from 0 to 1 along it
+struct Stop {
+    double at;
+    Rgb c;
+    double alpha = 1.0;
+};
+
+// the gradient g (a new cairo linear or radial pattern) through the stops
+// becomes the source; cr keeps it as long as it stays the source
+inline void set_gradient(cairo_t *cr, cairo_pattern_t *g, std::initializer_list<Stop> stops) {
+    for (const Stop &s : stops) cairo_pattern_add_color_stop_rgba(g, s.at, s.c.r, s.c.g, s.c.b, s.alpha);
+    cairo_set_source(cr, g);
+    cairo_pattern_destroy(g);
 }
 
 inline void outline(cairo_t *cr, double width) {

@@ -285,14 +285,9 @@ static void paint_wall(Painter &p, const House &h) {
     double x = h.x, w = h.w, top = h.top;
     Rgb wall = h.wall;
     cairo_rectangle(cr, x, top, w, 580 - top);
-    cairo_pattern_t *g = cairo_pattern_create_linear(x, 0, x + w, 0);
-    Rgb a = scale(wall, 1.05), b = scale(wall, 0.9);
-    cairo_pattern_add_color_stop_rgb(g, 0, a.r, a.g, a.b);
-    cairo_pattern_add_color_stop_rgb(g, 0.7, wall.r, wall.g, wall.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, b.r, b.g, b.b);
-    cairo_set_source(cr, g);
+    set_gradient(cr, cairo_pattern_create_linear(x, 0, x + w, 0),
+                 {{0, scale(wall, 1.05)}, {0.7, wall}, {1, scale(wall, 0.9)}});
     cairo_fill(cr);
-    cairo_pattern_destroy(g);
 
     cairo_save(cr);
     cairo_rectangle(cr, x, top, w, 580 - top);
@@ -384,26 +379,18 @@ static void paint_wall(Painter &p, const House &h) {
         for (int f = 0; f < h.floors; f++)
             for (int c = 0; c < h.columns; c++) {
                 double sx = wx_of(h, c), sy = window_y(f) + 26;
-                cairo_pattern_t *s = cairo_pattern_create_linear(0, sy, 0, sy + 26);
-                cairo_pattern_add_color_stop_rgba(s, 0, OUTLINE.r, OUTLINE.g, OUTLINE.b, 0.12);
-                cairo_pattern_add_color_stop_rgba(s, 1, OUTLINE.r, OUTLINE.g, OUTLINE.b, 0);
                 cairo_rectangle(cr, sx - 16, sy, 32, 26);
-                cairo_set_source(cr, s);
+                set_gradient(cr, cairo_pattern_create_linear(0, sy, 0, sy + 26), {{0, OUTLINE, 0.12}, {1, OUTLINE, 0}});
                 cairo_fill(cr);
-                cairo_pattern_destroy(s);
             }
         break;
     case WALL_GLASS: {
         // the sky in the glass: light above, deeper below
-        cairo_pattern_t *sky = cairo_pattern_create_linear(0, top, 0, 580);
         Rgb high = mix(mix(wall, hex(0xffffff), 0.3), hex(p.sky->mid), 0.35);
         Rgb low = mix(scale(wall, 0.8), hex(p.sky->low), 0.2);
-        cairo_pattern_add_color_stop_rgba(sky, 0, high.r, high.g, high.b, 0.9);
-        cairo_pattern_add_color_stop_rgba(sky, 1, low.r, low.g, low.b, 0.9);
         cairo_rectangle(cr, x, top, w, 580 - top);
-        cairo_set_source(cr, sky);
+        set_gradient(cr, cairo_pattern_create_linear(0, top, 0, 580), {{0, high, 0.9}, {1, low, 0.9}});
         cairo_fill(cr);
-        cairo_pattern_destroy(sky);
         for (double rx = x - 80; rx < x + w; rx += 70) {
             cairo_move_to(cr, rx, 580);
             cairo_line_to(cr, rx + 26, 580);
@@ -536,14 +523,12 @@ static void paint_inca_stones(Painter &p, double x0, double y0, double x1, doubl
         }
         cairo_close_path(cr);
         double k = d.range(0.93, 1.07);
-        cairo_pattern_t *g = cairo_pattern_create_radial(mx - size * 0.3, my - size * 0.35, 0, mx, my, size * 1.1);
-        Rgb hi = scale(stone, 1.16 * k), mid = scale(stone, 0.98 * k), lo = scale(stone, 0.72 * k);
-        cairo_pattern_add_color_stop_rgb(g, 0, fmin(hi.r, 1), fmin(hi.g, 1), fmin(hi.b, 1));
-        cairo_pattern_add_color_stop_rgb(g, 0.6, mid.r, mid.g, mid.b);
-        cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
-        cairo_set_source(cr, g);
+        Rgb hi = scale(stone, 1.16 * k);
+        set_gradient(cr, cairo_pattern_create_radial(mx - size * 0.3, my - size * 0.35, 0, mx, my, size * 1.1),
+                     {{0, {fmin(hi.r, 1), fmin(hi.g, 1), fmin(hi.b, 1)}},
+                      {0.6, scale(stone, 0.98 * k)},
+                      {1, scale(stone, 0.72 * k)}});
         cairo_fill_preserve(cr);
-        cairo_pattern_destroy(g);
         set(cr, scale(stone, 0.4));
         cairo_set_line_width(cr, 1.1);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -807,16 +792,12 @@ static void paint_opening(Painter &p, const House &h, double wx, double wy, bool
     // the reveal: the light ring the dark opening sits in
     cairo_rectangle(cr, wx - 21, wy - 24, 42, 48);
     fill_outline(cr, h.trim, h.kit->frame == FRAME_STEEL ? 1.2 : 1.6);
-    cairo_pattern_t *inside = cairo_pattern_create_linear(0, wy - 21, 0, wy + 21);
     bool glass = h.kit->wall == WALL_GLASS;
     Rgb in_top = p.night() ? hex(0x141426) : glass ? hex(0x1c2838) : hex(0x222238);
     Rgb in_low = p.night() ? hex(0x24243a) : glass ? hex(0x2e3c50) : hex(0x3a3a52);
-    cairo_pattern_add_color_stop_rgb(inside, 0, in_top.r, in_top.g, in_top.b);
-    cairo_pattern_add_color_stop_rgb(inside, 1, in_low.r, in_low.g, in_low.b);
     cairo_rectangle(cr, wx - 18, wy - 21, 36, 42);
-    cairo_set_source(cr, inside);
+    set_gradient(cr, cairo_pattern_create_linear(0, wy - 21, 0, wy + 21), {{0, in_top}, {1, in_low}});
     cairo_fill(cr);
-    cairo_pattern_destroy(inside);
     if (ground_shop) {  // stall riser under the shop window
         cairo_rectangle(cr, wx - 21, wy + 24, 42, 8);
         fill_outline(cr, scale(h.shop, 0.8), 1.2);
@@ -979,13 +960,10 @@ static void paint_signs(Painter &p, const House &h) {
     double sx = h.x + 3, y0 = window_y(h.floors > 3 ? 2 : 1) - 22,
            y1 = window_y(1) + 20;
     if (glow) {
-        cairo_pattern_t *g = cairo_pattern_create_radial(sx + 7, (y0 + y1) / 2, 4, sx + 7, (y0 + y1) / 2, 26);
-        cairo_pattern_add_color_stop_rgba(g, 0, board.r, board.g, board.b, 0.3);
-        cairo_pattern_add_color_stop_rgba(g, 1, board.r, board.g, board.b, 0);
-        cairo_set_source(cr, g);
+        double cy = (y0 + y1) / 2;
+        set_gradient(cr, cairo_pattern_create_radial(sx + 7, cy, 4, sx + 7, cy, 26), {{0, board, 0.3}, {1, board, 0}});
         cairo_rectangle(cr, sx - 20, y0 - 10, 54, y1 - y0 + 20);
         cairo_fill(cr);
-        cairo_pattern_destroy(g);
     }
     rounded_rect(cr, sx, y0, 14, y1 - y0, 2);
     fill_outline(cr, board, 1.4);
