@@ -26,8 +26,6 @@ bool write_png_grey_alpha(const std::string &path, int w, int h, const std::vect
 // boundary, then (with length_word) its 32-bit length on the next 4-byte one
 void embed_file(std::string &s, const std::string &path, const std::string &sym, bool length_word);
 bool write_jpeg(const std::string &path, const RgbaImage &img, int quality);
-bool read_png(const std::string &path, RgbaImage *img);
-bool read_jpeg(const std::string &path, RgbaImage *img);
 
 bool write_text(const std::string &path, const std::string &text);
 

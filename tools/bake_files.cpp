@@ -143,47 +143,6 @@ bool write_jpeg(const std::string &path, const RgbaImage &img, int quality) {
     return fclose(f) == 0;
 }
 
-bool read_png(const std::string &path, RgbaImage *img) {
-    png_image pi;
-    memset(&pi, 0, sizeof pi);
-    pi.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&pi, path.c_str())) return false;
-    pi.format = PNG_FORMAT_RGBA;
-    img->w = pi.width;
-    img->h = pi.height;
-    img->px.resize(PNG_IMAGE_SIZE(pi));
-    bool ok = png_image_finish_read(&pi, nullptr, img->px.data(), 0, nullptr);
-    png_image_free(&pi);
-    return ok;
-}
-
-bool read_jpeg(const std::string &path, RgbaImage *img) {
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f) return false;
-    jpeg_decompress_struct d;
-    jpeg_error_mgr err;
-    d.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&d);
-    jpeg_stdio_src(&d, f);
-    jpeg_read_header(&d, TRUE);
-    d.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&d);
-    img->w = d.output_width;
-    img->h = d.output_height;
-    img->px.assign((size_t)img->w * img->h * 4, 255);
-    std::vector<uint8_t> row((size_t)img->w * 3);
-    while (d.output_scanline < d.output_height) {
-        int y = d.output_scanline;
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_read_scanlines(&d, rows, 1);
-        for (int x = 0; x < img->w; x++) memcpy(&img->px[((size_t)y * img->w + x) * 4], &row[x * 3], 3);
-    }
-    jpeg_finish_decompress(&d);
-    jpeg_destroy_decompress(&d);
-    fclose(f);
-    return true;
-}
-
 bool write_text(const std::string &path, const std::string &text) {
     FILE *f = fopen(path.c_str(), "wb");
     if (!f) return false;
