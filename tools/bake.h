@@ -61,3 +61,6 @@ int bake_embed(const std::string &out_dir);
 #define BAKE_GLYPH_TABLES "glyph_tables.cpp"
 #define BAKE_EMBED_ASM "embedded_images.S"
 std::string city_file_name(int city);
+// the source "NN_name.svg" in dir for sprite or city n, whatever the name (the
+// first by name if there are several), or "" when there is none
+std::string find_numbered_svg(const std::string &dir, int n);

@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <librsvg/rsvg.h>
 
 
@@ -490,22 +489,6 @@ static void paint_street(Painter &p) {
     cairo_fill(cr);
 }
 
-// the city's SVG: "NN_slug.svg" in dir, or "" when it has none
-static std::string find_city_svg(const std::string &dir, int city) {
-    char prefix[8];
-    snprintf(prefix, sizeof prefix, "%02d_", city);
-    std::string found;
-    DIR *d = opendir(dir.c_str());
-    if (!d) return found;
-    while (dirent *e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n.size() > 7 && n.compare(0, 3, prefix) == 0 && n.compare(n.size() - 4, 4, ".svg") == 0)
-            if (found.empty() || n < found) found = n;
-    }
-    closedir(d);
-    return found.empty() ? found : dir + "/" + found;
-}
-
 // the sky gradient's colour at row y, for the haze
 static Rgb sky_at(const SkyLook *sky, double y) {
     double t = y / 580.0;
@@ -700,7 +683,7 @@ static bool paint_city(cairo_t *cr, int city, const std::string &svg_dir) {
     paint_sky(p);
     paint_birds(p);  // behind everything, so that no landmark wears a bird
     bool ok = true, drawn = false;
-    std::string svg = find_city_svg(svg_dir, city);
+    std::string svg = find_numbered_svg(svg_dir, city);
     cairo_surface_t *landmarks = nullptr;
     if (!svg.empty()) ok = paint_svg_layers(p, svg, city, &drawn, &landmarks);
     if (!drawn) {

@@ -1,8 +1,9 @@
-// PNG and JPEG reading and writing for the bake.
+// The bake's files: PNG and JPEG writing, the embedding text, the sources' names.
 #include "tools/bake.h"
 
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <jpeglib.h>
 #include <png.h>
 
@@ -154,4 +155,19 @@ std::string city_file_name(int city) {
     char name[32];
     snprintf(name, sizeof name, "city_%02d.jpg", city);
     return name;
+}
+
+std::string find_numbered_svg(const std::string &dir, int n) {
+    char prefix[8];
+    snprintf(prefix, sizeof prefix, "%02d_", n);
+    std::string found;
+    DIR *d = opendir(dir.c_str());
+    if (!d) return found;
+    while (dirent *e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name.size() > 7 && name.compare(0, 3, prefix) == 0 && name.compare(name.size() - 4, 4, ".svg") == 0)
+            if (found.empty() || name < found) found = name;
+    }
+    closedir(d);
+    return found.empty() ? found : dir + "/" + found;
 }

@@ -6,25 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <dirent.h>
 #include <librsvg/rsvg.h>
-
-// "NN_name.svg" for sprite NN, whatever the name
-static std::string find_sprite_svg(const std::string &dir, int id) {
-    char prefix[8];
-    snprintf(prefix, sizeof prefix, "%02d_", id);
-    std::string found;
-    DIR *d = opendir(dir.c_str());
-    if (!d) return found;
-    while (dirent *e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n.size() > 7 && n.compare(0, 3, prefix) == 0 && n.compare(n.size() - 4, 4, ".svg") == 0) {
-            if (found.empty() || n < found) found = n;
-        }
-    }
-    closedir(d);
-    return found.empty() ? found : dir + "/" + found;
-}
 
 static bool file_exists(const std::string &path) {
     FILE *f = fopen(path.c_str(), "rb");
@@ -98,7 +80,7 @@ int bake_sprites(const std::string &svg_dir, const std::string &out_dir) {
     int missing = 0;
     for (int id = 0; id < SPRITE_COUNT; id++) {
         const SpriteRect &r = SPRITE_RECTS[id];
-        std::string path = find_sprite_svg(svg_dir, id);
+        std::string path = find_numbered_svg(svg_dir, id);
         if (path.empty() || !render_svg(cr, path, r.x, r.y, r.w, r.h)) {
             char label[8];
             snprintf(label, sizeof label, "%d", id);
