@@ -200,9 +200,7 @@ static void paint_distance(Painter &p) {
         // snow caps: the same peaks clipped to their upper part
         cairo_save(cr);
         cairo_clip(cr);
-        cairo_rectangle(cr, 0, 0, 960, 360);
-        set(cr, mix(hex(0xffffff), haze, 0.25), 0.9);
-        cairo_fill(cr);
+        fill_rect(cr, 0, 0, 960, 360, mix(hex(0xffffff), haze, 0.25), 0.9);
         cairo_restore(cr);
     }
     if (f & CITY_HILLS) {
@@ -217,9 +215,7 @@ static void paint_distance(Painter &p) {
         cairo_fill(cr);
     }
     if (f & CITY_WATER) {
-        cairo_rectangle(cr, 0, 520, 960, 60);
-        set(cr, mix(p.lit(hex(0x3f86c4)), haze, 0.35));
-        cairo_fill(cr);
+        fill_rect(cr, 0, 520, 960, 60, mix(p.lit(hex(0x3f86c4)), haze, 0.35));
         for (int i = 0; i < 14; i++) {
             double x = p.dice.range(0, 940), y = p.dice.range(526, 576);
             cairo_move_to(cr, x, y);
@@ -257,9 +253,7 @@ static void paint_distance(Painter &p) {
                 for (double wy = top + 8; wy < 570; wy += 12)
                     for (double wx = x + 5; wx < x + w - 6; wx += 10)
                         if (p.dice.unit() < 0.22) {
-                            cairo_rectangle(cr, wx, wy, 4, 5);
-                            set(cr, hex(0xffd77a), 0.8);
-                            cairo_fill(cr);
+                            fill_rect(cr, wx, wy, 4, 5, hex(0xffd77a), 0.8);
                         }
             }
             x += w + p.dice.range(-6, 14);
@@ -318,9 +312,7 @@ static void paint_hospital(Painter &p, int pad_x) {
     set(cr, p.lit(hex(0xd83a3a)));
     cairo_fill_preserve(cr);
     outline(cr, 2.0);
-    cairo_rectangle(cr, x0, top + 54, w, 6);
-    set(cr, p.lit(hex(0xd83a3a)));
-    cairo_fill(cr);
+    fill_rect(cr, x0, top + 54, w, 6, p.lit(hex(0xd83a3a)));
     // glazed windows, clearly not the dark openings of the houses
     for (int row = 0; row < 2; row++)
         for (int col = 0; col < 5; col++) {
@@ -356,9 +348,7 @@ static void paint_hospital(Painter &p, int pad_x) {
     cairo_fill(cr);
     // the pad: an 8 px slab with hazard stripes and two lamps
     double pw = 124, pxl = pad_x - pw / 2;
-    cairo_rectangle(cr, pxl, 572, pw, 8);
-    set(cr, p.lit(hex(0x5d636e)));
-    cairo_fill(cr);
+    fill_rect(cr, pxl, 572, pw, 8, p.lit(hex(0x5d636e)));
     cairo_save(cr);
     cairo_rectangle(cr, pxl, 572, pw, 8);
     cairo_clip(cr);
@@ -435,9 +425,7 @@ static void paint_lamp(Painter &p, double cx) {
     set(cr, p.night() || p.style->time == TIME_DUSK ? hex(0xffe9a0) : p.lit(hex(0xf4f1e0)));
     cairo_fill_preserve(cr);
     outline(cr, 1.4);
-    cairo_rectangle(cr, cx - 7, 500, 14, 3);
-    set(cr, p.lit(hex(0x3d4a5c)));
-    cairo_fill(cr);
+    fill_rect(cr, cx - 7, 500, 14, 3, p.lit(hex(0x3d4a5c)));
 }
 
 static void paint_street(Painter &p) {
@@ -471,9 +459,7 @@ static void paint_street(Painter &p) {
         set(cr, OUTLINE, 0.18);
         cairo_stroke(cr);
     }
-    cairo_rectangle(cr, 0, 595, 960, 4);
-    set(cr, p.lit(hex(0x9b958a)));
-    cairo_fill(cr);
+    fill_rect(cr, 0, 595, 960, 4, p.lit(hex(0x9b958a)));
     cairo_move_to(cr, 0, 580);
     cairo_line_to(cr, 960, 580);
     outline(cr, 2.0);

@@ -62,6 +62,13 @@ inline void set(cairo_t *cr, Rgb c, double a = 1.0) {
     cairo_set_source_rgba(cr, c.r > 1 ? 1 : c.r, c.g > 1 ? 1 : c.g, c.b > 1 ? 1 : c.b, a);
 }
 
+// a rectangle filled with c at opacity a
+inline void fill_rect(cairo_t *cr, double x, double y, double w, double h, Rgb c, double a = 1.0) {
+    cairo_rectangle(cr, x, y, w, h);
+    set(cr, c, a);
+    cairo_fill(cr);
+}
+
 // a colour on a gradient, `at` from 0 to 1 along it
 struct Stop {
     double at;

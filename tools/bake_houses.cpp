@@ -309,9 +309,8 @@ static void paint_wall(Painter &p, const House &h) {
         cairo_stroke(cr);
         for (int i = 0; i < (int)(w * (580 - top) / 900); i++) {
             double bx = x + 14 * (int)d.range(0, w / 14), by = top + 2 + 6 * (int)d.range(0, (578 - top) / 6);
-            cairo_rectangle(cr, bx + ((int)((by - top) / 6) & 1 ? 7 : 0) + 1, by + 1, 12, 4);
-            set(cr, scale(wall, d.unit() < 0.5 ? 0.9 : 1.08), 0.6);
-            cairo_fill(cr);
+            fill_rect(cr, bx + ((int)((by - top) / 6) & 1 ? 7 : 0) + 1, by + 1, 12, 4,
+                      scale(wall, d.unit() < 0.5 ? 0.9 : 1.08), 0.6);
         }
         break;
     case WALL_STONE:
@@ -329,32 +328,20 @@ static void paint_wall(Painter &p, const House &h) {
         break;
     case WALL_CLAPBOARD:
         for (double y = top + 3; y < 580; y += 7) {
-            cairo_rectangle(cr, x, y, w, 1.5);
-            set(cr, scale(wall, 0.72), 0.45);
-            cairo_fill(cr);
-            cairo_rectangle(cr, x, y + 1.5, w, 1);
-            set(cr, scale(wall, 1.15), 0.35);
-            cairo_fill(cr);
+            fill_rect(cr, x, y, w, 1.5, scale(wall, 0.72), 0.45);
+            fill_rect(cr, x, y + 1.5, w, 1, scale(wall, 1.15), 0.35);
         }
         break;
     case WALL_BOARDS:
         for (double bx = x + 4; bx < x + w; bx += 9) {
-            cairo_rectangle(cr, bx, top, 1.4, 580 - top);
-            set(cr, scale(wall, 0.7), 0.5);
-            cairo_fill(cr);
-            cairo_rectangle(cr, bx + 1.4, top, 1, 580 - top);
-            set(cr, scale(wall, 1.15), 0.3);
-            cairo_fill(cr);
+            fill_rect(cr, bx, top, 1.4, 580 - top, scale(wall, 0.7), 0.5);
+            fill_rect(cr, bx + 1.4, top, 1, 580 - top, scale(wall, 1.15), 0.3);
         }
         break;
     case WALL_CORRUGATED:
         for (double bx = x + 1; bx < x + w; bx += 4) {
-            cairo_rectangle(cr, bx, top, 1.5, 580 - top);
-            set(cr, scale(wall, 0.78), 0.45);
-            cairo_fill(cr);
-            cairo_rectangle(cr, bx + 2, top, 1, 580 - top);
-            set(cr, scale(wall, 1.2), 0.35);
-            cairo_fill(cr);
+            fill_rect(cr, bx, top, 1.5, 580 - top, scale(wall, 0.78), 0.45);
+            fill_rect(cr, bx + 2, top, 1, 580 - top, scale(wall, 1.2), 0.35);
         }
         for (double y = top + 60; y < 570; y += 60) {
             cairo_move_to(cr, x, y + 0.5);
@@ -403,9 +390,7 @@ static void paint_wall(Painter &p, const House &h) {
         // spandrels between floors, transoms, and mullions between the windows
         Rgb steel = scale(h.trim, 0.92);
         for (int f = 0; f < h.floors; f++) {
-            cairo_rectangle(cr, x, window_y(f) + 25, w, 7);
-            set(cr, scale(wall, 0.78), 0.9);
-            cairo_fill(cr);
+            fill_rect(cr, x, window_y(f) + 25, w, 7, scale(wall, 0.78), 0.9);
             cairo_rectangle(cr, x, window_y(f) + 24, w, 1.5);
             cairo_rectangle(cr, x, window_y(f) + 31.5, w, 1.5);
         }
@@ -493,9 +478,7 @@ static void paint_inca_stones(Painter &p, double x0, double y0, double x1, doubl
         if (free) cx[count] = x, cy[count] = y, cw[count++] = r * r;
     }
     Rgb stone = p.lit(hex(0xa89c8a));
-    cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
-    set(cr, scale(stone, 0.42));
-    cairo_fill(cr);
+    fill_rect(cr, x0, y0, x1 - x0, y1 - y0, scale(stone, 0.42));
     cairo_save(cr);
     cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
     cairo_clip(cr);
@@ -543,41 +526,29 @@ static void paint_ground(Painter &p, const House &h) {
     switch (h.kit->ground) {
     case GROUND_SHOPS: {
         Rgb wood = h.shop;
-        cairo_rectangle(cr, x, 506, h.w, 64);
-        set(cr, scale(wood, 0.9));
-        cairo_fill(cr);
+        fill_rect(cr, x, 506, h.w, 64, scale(wood, 0.9));
         for (int c = 0; c <= h.columns; c++) {  // pilasters at both ends and between the windows
             double px = c == 0 ? x : wx_of(h, c - 1) + 22;
             double pw = c == 0 || c == h.columns ? 20 : 12;
             if (c == h.columns) px = right - 20;
             cairo_rectangle(cr, px, 514, pw, 56);
             fill_outline(cr, wood, 1.2);
-            cairo_rectangle(cr, px + 3, 518, pw - 6, 48);
-            set(cr, scale(wood, 1.12));
-            cairo_fill(cr);
+            fill_rect(cr, px + 3, 518, pw - 6, 48, scale(wood, 1.12));
             cairo_rectangle(cr, px - 1, 514, pw + 2, 4);
             fill_outline(cr, at_least(h.trim, 0.6), 1.0);
         }
         // fascia board
         rounded_rect(cr, x - 2, 504, h.w + 4, 11, 2);
         fill_outline(cr, scale(h.shop, 0.7), 1.6);
-        cairo_rectangle(cr, x + 4, 507, h.w - 8, 5);
-        set(cr, scale(h.shop, 0.95), 0.6);
-        cairo_fill(cr);
+        fill_rect(cr, x + 4, 507, h.w - 8, 5, scale(h.shop, 0.95), 0.6);
         break;
     }
     case GROUND_RUSTIC: {
         Rgb stone = scale(h.wall, 0.94);
-        cairo_rectangle(cr, x, 507, h.w, 63);
-        set(cr, stone);
-        cairo_fill(cr);
+        fill_rect(cr, x, 507, h.w, 63, stone);
         for (double y = 514; y < 570; y += 10) {
-            cairo_rectangle(cr, x, y, h.w, 2);
-            set(cr, scale(stone, 0.72), 0.6);
-            cairo_fill(cr);
-            cairo_rectangle(cr, x, y + 2, h.w, 1);
-            set(cr, scale(stone, 1.15), 0.5);
-            cairo_fill(cr);
+            fill_rect(cr, x, y, h.w, 2, scale(stone, 0.72), 0.6);
+            fill_rect(cr, x, y + 2, h.w, 1, scale(stone, 1.15), 0.5);
         }
         rounded_rect(cr, x - 2, 503, h.w + 4, 5, 1.5);
         fill_outline(cr, h.trim, 1.2);
@@ -587,9 +558,7 @@ static void paint_ground(Painter &p, const House &h) {
         paint_inca_stones(p, x, 506, right, 580, (uint32_t)(h.x * 7 + 13));
         break;
     case GROUND_ARCADE: {
-        cairo_rectangle(cr, x, 504, h.w, 66);
-        set(cr, scale(h.wall, 0.72));
-        cairo_fill(cr);
+        fill_rect(cr, x, 504, h.w, 66, scale(h.wall, 0.72));
         Rgb stone = at_least(mix(h.trim, h.wall, 0.25), 0.62);
         for (int c = 0; c < h.columns; c++) {  // arches over the windows
             double ax = wx_of(h, c);
@@ -642,9 +611,7 @@ static void paint_awnings(Painter &p, const House &h) {
         for (int k = 0; k < 8; k += 2) cairo_rectangle(cr, l + 6.5 * k, 500, 6.5, 18);
         set(cr, stripe);
         cairo_fill(cr);
-        cairo_rectangle(cr, l, 506, 52, 8);
-        set(cr, OUTLINE, 0.15);
-        cairo_fill(cr);
+        fill_rect(cr, l, 506, 52, 8, OUTLINE, 0.15);
         cairo_restore(cr);
         cairo_move_to(cr, l + 3, 502);
         cairo_line_to(cr, r - 3, 502);
@@ -875,9 +842,7 @@ static void paint_railing(Painter &p, const House &h, double x0, double x1, int 
         Rgb panel = at_least(mix(h.wall, h.trim, 0.5), 0.6);
         cairo_rectangle(cr, x0, rail + 4, x1 - x0, slab - rail - 4);
         fill_outline(cr, panel, 1.4);
-        cairo_rectangle(cr, x0 + 1, rail + 5, x1 - x0 - 2, 2);
-        set(cr, hex(0xffffff), 0.35);
-        cairo_fill(cr);
+        fill_rect(cr, x0 + 1, rail + 5, x1 - x0 - 2, 2, hex(0xffffff), 0.35);
         break;
     }
     case BALC_BALUSTERS:
@@ -1025,15 +990,11 @@ static void paint_top(Painter &p, const House &h) {
         }
         rounded_rect(cr, x - 4, top, w + 8, 4, 1.5);
         fill_outline(cr, h.trim, 1.4);
-        cairo_rectangle(cr, x, top + 13, w, 4);
-        set(cr, OUTLINE, 0.15);
-        cairo_fill(cr);
+        fill_rect(cr, x, top + 13, w, 4, OUTLINE, 0.15);
         break;
     }
     case TOP_EAVES: {
-        cairo_rectangle(cr, x, top + 8, w, 6);
-        set(cr, OUTLINE, 0.22);
-        cairo_fill(cr);
+        fill_rect(cr, x, top + 8, w, 6, OUTLINE, 0.22);
         for (double bx = x + 8; bx < x + w - 4; bx += 28) {
             cairo_move_to(cr, bx - 3, top + 8);
             cairo_line_to(cr, bx + 3, top + 8);
@@ -1043,16 +1004,12 @@ static void paint_top(Painter &p, const House &h) {
         }
         rounded_rect(cr, x - 6, top, w + 12, 8, 2);
         fill_outline(cr, h.roof, 1.6);
-        cairo_rectangle(cr, x - 4, top + 5, w + 8, 2);
-        set(cr, h.trim);
-        cairo_fill(cr);
+        fill_rect(cr, x - 4, top + 5, w + 8, 2, h.trim);
         break;
     }
     case TOP_TILES: {
         Rgb tile = h.roof;
-        cairo_rectangle(cr, x, top + 12, w, 5);
-        set(cr, OUTLINE, 0.2);
-        cairo_fill(cr);
+        fill_rect(cr, x, top + 12, w, 5, OUTLINE, 0.2);
         cairo_move_to(cr, x - 6, top);
         cairo_line_to(cr, x + w + 6, top);
         cairo_line_to(cr, x + w + 6, top + 9);
@@ -1082,9 +1039,7 @@ static void paint_top(Painter &p, const House &h) {
         }
         cairo_close_path(cr);
         fill_outline(cr, h.roof, 1.4);
-        cairo_rectangle(cr, x - 5, top + 1, w + 10, 2.5);
-        set(cr, scale(h.roof, 1.25), 0.8);
-        cairo_fill(cr);
+        fill_rect(cr, x - 5, top + 1, w + 10, 2.5, scale(h.roof, 1.25), 0.8);
         break;
     }
     case TOP_STRUTS: {
@@ -1104,18 +1059,14 @@ static void paint_top(Painter &p, const House &h) {
         break;
     }
     case TOP_STEEL: {
-        cairo_rectangle(cr, x, top + 4, w, 9);
-        set(cr, mix(h.wall, hex(0xffffff), 0.35));
-        cairo_fill(cr);
+        fill_rect(cr, x, top + 4, w, 9, mix(h.wall, hex(0xffffff), 0.35));
         cairo_rectangle(cr, x - 2, top, w + 4, 4);
         fill_outline(cr, h.trim, 1.4);
         break;
     }
     default: {  // cornice
         Rgb cornice = at_least(mix(h.trim, h.wall, 0.4), 0.5);
-        cairo_rectangle(cr, x, top + 11, w, 6);
-        set(cr, OUTLINE, 0.18);
-        cairo_fill(cr);
+        fill_rect(cr, x, top + 11, w, 6, OUTLINE, 0.18);
         rounded_rect(cr, x - 4, top, w + 8, 11, 2);
         fill_outline(cr, cornice, 2.0);
         cairo_move_to(cr, x - 1, top + 2.5);
@@ -1163,9 +1114,7 @@ void paint_house(Painter &p, const HouseDef &def, int index, int city) {
     paint_wall(p, h);
     if (k.flags & KIT_COURSES)
         for (int f = 1; f < h.floors; f++) {
-            cairo_rectangle(cr, h.x, floor_base_y(f) - 4, h.w, 4);
-            set(cr, scale(h.wall, 0.85));
-            cairo_fill(cr);
+            fill_rect(cr, h.x, floor_base_y(f) - 4, h.w, 4, scale(h.wall, 0.85));
         }
     paint_ground(p, h);
     if (k.flags & KIT_QUOINS)
@@ -1185,9 +1134,7 @@ void paint_house(Painter &p, const HouseDef &def, int index, int city) {
         fill_outline(cr, h.trim, 1.0);
     }
     // shade on the side away from the light
-    cairo_rectangle(cr, h.right - 6, h.top + 10, 6, 560 - h.top);
-    set(cr, OUTLINE, 0.12);
-    cairo_fill(cr);
+    fill_rect(cr, h.right - 6, h.top + 10, 6, 560 - h.top, OUTLINE, 0.12);
 
     bool shop_floor = k.ground == GROUND_SHOPS || k.ground == GROUND_ARCADE;
     for (int f = 0; f < h.floors; f++)
@@ -1208,9 +1155,7 @@ void paint_house(Painter &p, const HouseDef &def, int index, int city) {
 
     // plinth; the Inca stones go down to the street themselves
     if (k.ground != GROUND_INCA) {
-        cairo_rectangle(cr, h.x, 570, h.w, 10);
-        set(cr, scale(h.wall, 0.7));
-        cairo_fill(cr);
+        fill_rect(cr, h.x, 570, h.w, 10, scale(h.wall, 0.7));
     }
     paint_top(p, h);
     if (k.wall != WALL_GLASS && !(k.flags & (KIT_SIGNS | KIT_QUOINS | KIT_CORNER_BOARDS))) {
