@@ -72,15 +72,21 @@ enum KitFlags {
     KIT_COURSES = 256,      // string courses between floors
 };
 
+// a colour for each of the houses in turn
+struct Turns {
+    uint32_t c[4];
+};
+constexpr Turns all_same(uint32_t c) { return {{c, c, c, c}}; }
+
 // one row per city, read by paint_house
 struct HouseKit {
     uint8_t wall, frame, top, ground, balcony, rows;
     uint16_t flags;
-    uint32_t walls[4];   // one per house in turn
-    uint32_t trim;       // reveals, sills, mouldings
-    uint32_t accent;     // shutters, iron or woodwork
-    uint32_t paints[4];  // shop fronts, awnings, doors, signs: one per house in turn
-    uint32_t roof;       // tiles, turf, eaves
+    Turns walls;
+    uint32_t trim;    // reveals, sills, mouldings
+    uint32_t accent;  // shutters, iron or woodwork
+    Turns paints;     // shop fronts, awnings, doors, signs
+    uint32_t roof;    // tiles, turf, eaves
 };
 
 static const HouseKit HOUSE_KITS[CITY_COUNT] = {
@@ -89,7 +95,7 @@ static const HouseKit HOUSE_KITS[CITY_COUNT] = {
      {0xf2c14e, 0xd0674a, 0x6f9fcc, 0xe8a04a}, 0xfbf8ef, 0x2f4a3a, {0x2f5a8a, 0x6a3a3a, 0x3a6a4a, 0x2f5a8a}, 0x9a5a40},
     // Oslo: pastel stucco town houses with hooded windows and corner stones
     {WALL_PLASTER, FRAME_PEDIMENT, TOP_CORNICE, GROUND_PLAIN, BALC_NONE, 0, KIT_QUOINS,
-     {0xf0e2c0, 0xc97a5a, 0xd9b061, 0xa8c5da}, 0xf8f4ea, 0x3a4a5a, {0x3a4a5a, 0x3a4a5a, 0x3a4a5a, 0x3a4a5a}, 0x6a6a70},
+     {0xf0e2c0, 0xc97a5a, 0xd9b061, 0xa8c5da}, 0xf8f4ea, 0x3a4a5a, all_same(0x3a4a5a), 0x6a6a70},
     // Stockholm: Gamla Stan's ochre and rust plaster, dark shop fronts
     {WALL_PLASTER, FRAME_PLAIN, TOP_CORNICE, GROUND_SHOPS, BALC_NONE, 0, KIT_QUOINS,
      {0xe3a857, 0xc06a45, 0xf0cf6a, 0xe8a07c}, 0xf4ecd8, 0x2f3a4a, {0x2f4a3f, 0x4a2f2f, 0x2f3a5a, 0x3a3a3a}, 0x8a4a3a},
@@ -104,17 +110,17 @@ static const HouseKit HOUSE_KITS[CITY_COUNT] = {
      {0xc9a46a, 0xb0604a, 0xd4b07a, 0xa8604e}, 0xfbfaf6, 0x1f2430, {0x1f2a3a, 0x2a3a2f, 0x3a1f24, 0x1f1f24}, 0x5a5a60},
     // Venice: rose and ochre plaster, gothic windows in white stone, green shutters
     {WALL_PLASTER, FRAME_POINTED, TOP_CORNICE, GROUND_PLAIN, BALC_BALUSTERS, ROWS_ALTERNATE, KIT_SHUTTERS | KIT_DENTILS,
-     {0xe09a7a, 0xe8b0a0, 0xe7b75f, 0xd0806a}, 0xf6f1e6, 0x3f6b4a, {0x3f6b4a, 0x3f6b4a, 0x3f6b4a, 0x3f6b4a}, 0xa86048},
+     {0xe09a7a, 0xe8b0a0, 0xe7b75f, 0xd0806a}, 0xf6f1e6, 0x3f6b4a, all_same(0x3f6b4a), 0xa86048},
     // Rio de Janeiro: Lapa's colonial pastels, arched windows, iron balconies
     {WALL_PLASTER, FRAME_ARCH, TOP_CORNICE, GROUND_PLAIN, BALC_IRON, ROWS_EVERY, KIT_SHUTTERS,
-     {0xf0d060, 0x5fc0b8, 0xf09ab4, 0x9ad08a}, 0xfbfaf4, 0x2b4a5a, {0x2b4a5a, 0x2b4a5a, 0x2b4a5a, 0x2b4a5a}, 0xa86048},
+     {0xf0d060, 0x5fc0b8, 0xf09ab4, 0x9ad08a}, 0xfbfaf4, 0x2b4a5a, all_same(0x2b4a5a), 0xa86048},
     // San Francisco: Italianate clapboard with window hoods and bracketed cornices
     {WALL_CLAPBOARD, FRAME_PEDIMENT, TOP_CORNICE, GROUND_PLAIN, BALC_NONE, 0,
      KIT_DENTILS | KIT_DOORS | KIT_CORNER_BOARDS,
      {0xb8d8e8, 0xf6cfd4, 0xf3e3a2, 0xc9e4c5}, 0xfbfaf6, 0x6a4a7a, {0x6a4a7a, 0x2f5a6a, 0x8a4a5a, 0x4a6a3a}, 0x6a4a7a},
     // Vancouver: green glass and steel towers
     {WALL_GLASS, FRAME_STEEL, TOP_STEEL, GROUND_PLAIN, BALC_NONE, 0, 0,
-     {0x8fc0c0, 0x9db4c8, 0x86b8b0, 0xa8c4cc}, 0xe4eaee, 0x4a5a66, {0x4a5a66, 0x4a5a66, 0x4a5a66, 0x4a5a66}, 0x8a96a0},
+     {0x8fc0c0, 0x9db4c8, 0x86b8b0, 0xa8c4cc}, 0xe4eaee, 0x4a5a66, all_same(0x4a5a66), 0x8a96a0},
     // New York: red brick and brownstone with black fire escapes and shops
     {WALL_BRICK, FRAME_PLAIN, TOP_CORNICE, GROUND_SHOPS, BALC_IRON, ROWS_GALLERY, KIT_FIRE_ESCAPE | KIT_DENTILS,
      {0xb8634a, 0xa87458, 0xc07050, 0xb0805e}, 0xf0e8d6, 0x1e1e24, {0x2a3a4a, 0x4a2a2a, 0x2a2a2a, 0x3a4a3a}, 0x3a3a40},
@@ -138,13 +144,13 @@ static const HouseKit HOUSE_KITS[CITY_COUNT] = {
      {0xe0c08a, 0xecdcb8, 0xc99a6a, 0xd6b070}, 0xf4ead0, 0x7a4e2e, {0x4a5a3a, 0x5a3a2a, 0x3a4a5a, 0x5a4a2a}, 0x9a8060},
     // Rome: ochre and terracotta plaster, green shutters, pediments, travertine
     {WALL_PLASTER, FRAME_PEDIMENT, TOP_CORNICE, GROUND_RUSTIC, BALC_NONE, 0, KIT_SHUTTERS | KIT_QUOINS,
-     {0xe3a04f, 0xd2845a, 0xecc56a, 0xe7a38b}, 0xf2e6cc, 0x4a6a3a, {0x4a6a3a, 0x4a6a3a, 0x4a6a3a, 0x4a6a3a}, 0xa86048},
+     {0xe3a04f, 0xd2845a, 0xecc56a, 0xe7a38b}, 0xf2e6cc, 0x4a6a3a, all_same(0x4a6a3a), 0xa86048},
     // Mexico City: bright colonial plaster, cantera stone frames, iron balconies
     {WALL_PLASTER, FRAME_PLAIN, TOP_PARAPET, GROUND_SHOPS, BALC_IRON, ROWS_EVERY, 0,
      {0xf09ab4, 0x6aaee0, 0xf2cd6a, 0xe8a070}, 0xeadcc4, 0x2a2a34, {0x2a6a5a, 0x8a2a4a, 0x2a3a8a, 0x6a3a8a}, 0x8a5a4a},
     // Reykjavik: corrugated iron houses in red, yellow, blue and white
     {WALL_CORRUGATED, FRAME_PLAIN, TOP_EAVES, GROUND_PLAIN, BALC_NONE, 0, KIT_CORNER_BOARDS,
-     {0xd4564b, 0xf2c94c, 0x5b8fc7, 0xeeeeea}, 0xfbfbf8, 0x3a4a5a, {0x3a4a5a, 0x3a4a5a, 0x3a4a5a, 0x3a4a5a}, 0x4a5a6a},
+     {0xd4564b, 0xf2c94c, 0x5b8fc7, 0xeeeeea}, 0xfbfbf8, 0x3a4a5a, all_same(0x3a4a5a), 0x4a5a6a},
     // Marrakesh: ochre-pink earth plaster, horseshoe arches, green-tiled eaves
     {WALL_ADOBE, FRAME_HORSESHOE, TOP_TILES, GROUND_PLAIN, BALC_NONE, 0, KIT_DOORS,
      {0xd8886a, 0xd99a80, 0xe0a070, 0xcf8a66}, 0xf0d8b8, 0x8a5a34, {0x2f6a8a, 0x3f7a5a, 0x7a4a2a, 0x2f6a8a}, 0x2f7a5a},
@@ -153,40 +159,40 @@ static const HouseKit HOUSE_KITS[CITY_COUNT] = {
      {0xf0dcb0, 0xe2b87a, 0xe8a888, 0xd9cdb5}, 0xf6eedc, 0x2b2d33, {0x2a4a3a, 0x5a2a2a, 0x2a3a5a, 0x4a4a2a}, 0x8a5a4a},
     // Havana: pastel colonial, arched windows, iron balconies, arcades below
     {WALL_PLASTER, FRAME_ARCH, TOP_CORNICE, GROUND_ARCADE, BALC_IRON, ROWS_EVERY, KIT_SHUTTERS,
-     {0x6ac2b5, 0xf3a8ba, 0xf2d270, 0xa8d47a}, 0xfbfaf4, 0x3a5a7a, {0x3a5a7a, 0x3a5a7a, 0x3a5a7a, 0x3a5a7a}, 0xa86048},
+     {0x6ac2b5, 0xf3a8ba, 0xf2d270, 0xa8d47a}, 0xfbfaf4, 0x3a5a7a, all_same(0x3a5a7a), 0xa86048},
     // Seoul: tiled low-rise with grey tiled eaves, signs and air conditioners
     {WALL_CONCRETE, FRAME_STEEL, TOP_TILES, GROUND_SHOPS, BALC_NONE, 0, KIT_SIGNS | KIT_AC,
      {0xeee9df, 0xa4b6c6, 0xc8bba8, 0x8ab8b4}, 0xf4f4f0, 0x4a5058, {0x2a6ab0, 0x2aa070, 0xb04a6a, 0x8a5ab0}, 0x4a5058},
     // Lisbon: azulejo-tiled fronts, stone frames, iron balconies
     {WALL_TILES, FRAME_PLAIN, TOP_CORNICE, GROUND_PLAIN, BALC_IRON, ROWS_EVERY, 0,
-     {0x8ab0dc, 0xf2d070, 0x9ccab0, 0xf2efe7}, 0xf6f2e6, 0x2b3a4a, {0x2b3a4a, 0x2b3a4a, 0x2b3a4a, 0x2b3a4a}, 0xa86048},
+     {0x8ab0dc, 0xf2d070, 0x9ccab0, 0xf2efe7}, 0xf6f2e6, 0x2b3a4a, all_same(0x2b3a4a), 0xa86048},
     // Chicago: brick and cream terracotta commercial blocks, heavy cornices
     {WALL_BRICK, FRAME_PLAIN, TOP_CORNICE, GROUND_SHOPS, BALC_NONE, 0, KIT_DENTILS | KIT_COURSES,
      {0xb86a4d, 0xd5c8ad, 0xb08a6a, 0xc98a5e}, 0xf2ead8, 0x2a2e34, {0x2a3a4a, 0x3a2a2a, 0x2a3a2a, 0x2a2a2a}, 0x5a5a60},
     // Beijing: grey brick, red lacquered lattice frames, grey tiled eaves
     {WALL_BRICK, FRAME_CARVED, TOP_TILES, GROUND_PLAIN, BALC_NONE, 0, KIT_DOORS,
-     {0xa8aaae, 0xb8b3a8, 0xa0a4a6, 0xc0bab0}, 0xe8e0cc, 0xa8322a, {0xa8322a, 0xa8322a, 0xa8322a, 0xa8322a}, 0x5a6068},
+     {0xa8aaae, 0xb8b3a8, 0xa0a4a6, 0xc0bab0}, 0xe8e0cc, 0xa8322a, all_same(0xa8322a), 0x5a6068},
     // Cape Town: Bo-Kaap's bright flat-roofed houses with parapets
     {WALL_PLASTER, FRAME_PLAIN, TOP_PARAPET, GROUND_PLAIN, BALC_NONE, 0, KIT_DOORS,
      {0xf09ab8, 0x86c8e3, 0xf2d86b, 0xa8d880}, 0xfbfaf6, 0x2a4a5a, {0x2a4a6a, 0x6a2a4a, 0x2a6a4a, 0x6a4a2a}, 0x6a6a70},
     // Prague: baroque pastels, pediments, stucco corners, arcades
     {WALL_PLASTER, FRAME_PEDIMENT, TOP_CORNICE, GROUND_ARCADE, BALC_NONE, 0, KIT_QUOINS | KIT_DENTILS,
-     {0xeed38a, 0xe9b0a4, 0xadd6b8, 0xefe2c4}, 0xfbf8ee, 0x3a4a3a, {0x3a4a3a, 0x3a4a3a, 0x3a4a3a, 0x3a4a3a}, 0xa86048},
+     {0xeed38a, 0xe9b0a4, 0xadd6b8, 0xefe2c4}, 0xfbf8ee, 0x3a4a3a, all_same(0x3a4a3a), 0xa86048},
     // Singapore: Peranakan shophouses, shutters, tiled eaves, five-foot way
     {WALL_PLASTER, FRAME_ARCH, TOP_TILES, GROUND_ARCADE, BALC_NONE, 0, KIT_SHUTTERS,
-     {0x8fd3c8, 0xf4b8a6, 0xf2dc8a, 0xb7a6e0}, 0xfbfaf6, 0x3a7a6a, {0x3a7a6a, 0x3a7a6a, 0x3a7a6a, 0x3a7a6a}, 0x9a5a48},
+     {0x8fd3c8, 0xf4b8a6, 0xf2dc8a, 0xb7a6e0}, 0xfbfaf6, 0x3a7a6a, all_same(0x3a7a6a), 0x9a5a48},
     // Nuuk: painted timber houses, white corner boards and frames
     {WALL_CLAPBOARD, FRAME_PLAIN, TOP_EAVES, GROUND_PLAIN, BALC_NONE, 0, KIT_CORNER_BOARDS,
-     {0xd0443b, 0xf2c23f, 0x3f7fc4, 0x4ea36a}, 0xfbfbf8, 0x3a3a3a, {0x3a3a3a, 0x3a3a3a, 0x3a3a3a, 0x3a3a3a}, 0x3a3a40},
+     {0xd0443b, 0xf2c23f, 0x3f7fc4, 0x4ea36a}, 0xfbfbf8, 0x3a3a3a, all_same(0x3a3a3a), 0x3a3a40},
     // Buenos Aires: La Boca's corrugated iron in bright colours, iron balconies
     {WALL_CORRUGATED, FRAME_PLAIN, TOP_EAVES, GROUND_PLAIN, BALC_IRON, ROWS_ALTERNATE, KIT_CORNER_BOARDS,
-     {0x5b9bd5, 0xf3cd54, 0xd8675a, 0x72b87a}, 0xf6f4ee, 0x2a6a4a, {0x2a6a4a, 0x2a6a4a, 0x2a6a4a, 0x2a6a4a}, 0xd8675a},
+     {0x5b9bd5, 0xf3cd54, 0xd8675a, 0x72b87a}, 0xf6f4ee, 0x2a6a4a, all_same(0x2a6a4a), 0xd8675a},
     // Vienna: Gruenderzeit stone and stucco, pediments, rusticated ground floor
     {WALL_STONE, FRAME_PEDIMENT, TOP_CORNICE, GROUND_RUSTIC, BALC_BALUSTERS, ROWS_BANDS, KIT_DENTILS,
-     {0xf1d37b, 0xefe3c8, 0xc8dcc0, 0xeab8a0}, 0xfbf8ee, 0x2a2c32, {0x2a2c32, 0x2a2c32, 0x2a2c32, 0x2a2c32}, 0x6a7078},
+     {0xf1d37b, 0xefe3c8, 0xc8dcc0, 0xeab8a0}, 0xfbf8ee, 0x2a2c32, all_same(0x2a2c32), 0x6a7078},
     // Athens: white walls, blue shutters, balcony slabs
     {WALL_PLASTER, FRAME_PLAIN, TOP_PARAPET, GROUND_PLAIN, BALC_SOLID, ROWS_GALLERY, KIT_SHUTTERS,
-     {0xf4f2ec, 0xefe7d6, 0xf6f4f0, 0xe8dcc0}, 0xfbfbf8, 0x2f6fb0, {0x2f6fb0, 0x2f6fb0, 0x2f6fb0, 0x2f6fb0}, 0x8a8a90},
+     {0xf4f2ec, 0xefe7d6, 0xf6f4f0, 0xe8dcc0}, 0xfbfbf8, 0x2f6fb0, all_same(0x2f6fb0), 0x8a8a90},
     // Nairobi: painted concrete blocks, shop awnings, air conditioners
     {WALL_CONCRETE, FRAME_STEEL, TOP_PARAPET, GROUND_AWNINGS, BALC_NONE, 0, KIT_AC | KIT_SIGNS,
      {0xdec08d, 0xd08a66, 0xece8dc, 0x8fba73}, 0xf4f2ea, 0x4a4a50, {0x2a6a4a, 0x2a4a8a, 0x6a2a4a, 0x4a6a2a}, 0x6a6a70},
@@ -207,34 +213,34 @@ static const HouseKit HOUSE_KITS[CITY_COUNT] = {
      {0xf1ede4, 0xa9cbe3, 0xe2cfa5, 0xa8ccaa}, 0xfbfaf6, 0x3a4a5a, {0x3a5a7a, 0x5a3a3a, 0x3a5a4a, 0x4a4a5a}, 0x6a6a70},
     // Istanbul: Ottoman timber houses in pastels, wide eaves
     {WALL_CLAPBOARD, FRAME_PLAIN, TOP_EAVES, GROUND_PLAIN, BALC_WOOD, ROWS_ALTERNATE, KIT_SHUTTERS,
-     {0xe0a65a, 0xecdcc0, 0xe5a898, 0xc87a60}, 0xf6eedc, 0x6a4a34, {0x6a4a34, 0x6a4a34, 0x6a4a34, 0x6a4a34}, 0x7a5a44},
+     {0xe0a65a, 0xecdcc0, 0xe5a898, 0xc87a60}, 0xf6eedc, 0x6a4a34, all_same(0x6a4a34), 0x7a5a44},
     // Cusco: whitewash on Inca stone, blue frames and enclosed wooden balconies
     {WALL_PLASTER, FRAME_PLAIN, TOP_TILES, GROUND_INCA, BALC_WOOD, ROWS_EVERY, 0,
-     {0xefe9dd, 0xf2eee6, 0xece4d4, 0xe8e0cc}, 0xe8eef4, 0x3a6aa8, {0x3a6aa8, 0x3a6aa8, 0x3a6aa8, 0x3a6aa8}, 0xa8644a},
+     {0xefe9dd, 0xf2eee6, 0xece4d4, 0xe8e0cc}, 0xe8eef4, 0x3a6aa8, all_same(0x3a6aa8), 0xa8644a},
     // Budapest: eclectic grey-cream stone, balconies, rusticated ground floor
     {WALL_STONE, FRAME_PEDIMENT, TOP_CORNICE, GROUND_RUSTIC, BALC_IRON, ROWS_ALTERNATE, KIT_DENTILS,
-     {0xeadcc0, 0xdcb87a, 0xc8c0b2, 0xe3ab9a}, 0xf4ece0, 0x2b2d33, {0x2b2d33, 0x2b2d33, 0x2b2d33, 0x2b2d33}, 0x6a7078},
+     {0xeadcc0, 0xdcb87a, 0xc8c0b2, 0xe3ab9a}, 0xf4ece0, 0x2b2d33, all_same(0x2b2d33), 0x6a7078},
     // Torshavn: Tinganes' red and tarred timber under turf, white frames
     {WALL_BOARDS, FRAME_PLAIN, TOP_TURF, GROUND_PLAIN, BALC_NONE, 0, KIT_CORNER_BOARDS,
-     {0xc6453c, 0x6e7072, 0xb8463c, 0xe0d8c0}, 0xfbfbf8, 0x3a3a3a, {0x3a3a3a, 0x3a3a3a, 0x3a3a3a, 0x3a3a3a}, 0x5d8a4a},
+     {0xc6453c, 0x6e7072, 0xb8463c, 0xe0d8c0}, 0xfbfbf8, 0x3a3a3a, all_same(0x3a3a3a), 0x5d8a4a},
     // Dubrovnik: pale limestone, green shutters, terracotta tiles
     {WALL_STONE, FRAME_PLAIN, TOP_TILES, GROUND_PLAIN, BALC_NONE, 0, KIT_SHUTTERS,
-     {0xece0c4, 0xe2d2b0, 0xe8dcc0, 0xf2e9d6}, 0xfbf8f0, 0x4f7a4a, {0x4f7a4a, 0x4f7a4a, 0x4f7a4a, 0x4f7a4a}, 0xb8644a},
+     {0xece0c4, 0xe2d2b0, 0xe8dcc0, 0xf2e9d6}, 0xfbf8f0, 0x4f7a4a, all_same(0x4f7a4a), 0xb8644a},
     // New Orleans: French Quarter galleries of cast-iron lace, tall shutters
     {WALL_PLASTER, FRAME_PLAIN, TOP_PARAPET, GROUND_PLAIN, BALC_LACE, ROWS_GALLERY, KIT_SHUTTERS,
-     {0xb9a3d9, 0x9ed9bf, 0xf2d46b, 0xef9a8a}, 0xfbfaf6, 0x22262e, {0x2a5a4a, 0x2a5a4a, 0x2a5a4a, 0x2a5a4a}, 0x5a6068},
+     {0xb9a3d9, 0x9ed9bf, 0xf2d46b, 0xef9a8a}, 0xfbfaf6, 0x22262e, all_same(0x2a5a4a), 0x5a6068},
     // Kathmandu: Newari brick with carved dark wood windows and strutted eaves
     {WALL_BRICK, FRAME_CARVED, TOP_STRUTS, GROUND_PLAIN, BALC_NONE, 0, 0,
-     {0xc9704a, 0xb8684a, 0xc87a55, 0xbc6448}, 0xe0c498, 0x4a2e1e, {0x4a2e1e, 0x4a2e1e, 0x4a2e1e, 0x4a2e1e}, 0x7a4a34},
+     {0xc9704a, 0xb8684a, 0xc87a55, 0xbc6448}, 0xe0c498, 0x4a2e1e, all_same(0x4a2e1e), 0x7a4a34},
     // Helsinki: pale yellow and white neoclassical plaster on granite
     {WALL_PLASTER, FRAME_PLAIN, TOP_CORNICE, GROUND_RUSTIC, BALC_NONE, 0, KIT_COURSES | KIT_DENTILS,
-     {0xf0cf6e, 0xeeece6, 0xb8c8d4, 0xc6d8bc}, 0xfbfbf8, 0x3a4a5a, {0x3a4a5a, 0x3a4a5a, 0x3a4a5a, 0x3a4a5a}, 0x6a7078},
+     {0xf0cf6e, 0xeeece6, 0xb8c8d4, 0xc6d8bc}, 0xfbfbf8, 0x3a4a5a, all_same(0x3a4a5a), 0x6a7078},
     // Toronto: Victorian brick main street with cornices and shop fronts
     {WALL_BRICK, FRAME_ARCH, TOP_CORNICE, GROUND_SHOPS, BALC_NONE, 0, KIT_DENTILS,
      {0xb86a4f, 0xc9a46a, 0xb0604a, 0xb87a5a}, 0xf6f0e2, 0x2a2e34, {0x2a3a5a, 0x4a2a2a, 0x2a4a3a, 0x3a3a3a}, 0x4a4a50},
     // Dubai: blue and silver glass towers over white colonnades
     {WALL_GLASS, FRAME_STEEL, TOP_STEEL, GROUND_ARCADE, BALC_NONE, 0, 0,
-     {0x9ec4d8, 0xb8c8d0, 0x8ab8c8, 0xa4b4c8}, 0xeeeef0, 0xc0a070, {0xc0a070, 0xc0a070, 0xc0a070, 0xc0a070}, 0xa0a8b0},
+     {0x9ec4d8, 0xb8c8d0, 0x8ab8c8, 0xa4b4c8}, 0xeeeef0, 0xc0a070, all_same(0xc0a070), 0xa0a8b0},
 };
 
 // the house being painted, its colours lit and held within the rules
@@ -1102,10 +1108,10 @@ void paint_house(Painter &p, const HouseDef &def, int index, int city) {
     h.index = index;
     int turn = (index + city) % 4;
     // the dark openings must stand out of every wall, lit or not
-    h.wall = at_least(tame(p.lit(hex(h.kit->walls[turn]))), 0.44);
+    h.wall = at_least(tame(p.lit(hex(h.kit->walls.c[turn]))), 0.44);
     h.trim = at_least(p.lit(hex(h.kit->trim)), 0.68);
     h.accent = p.lit(hex(h.kit->accent));
-    h.paint = tame(p.lit(hex(h.kit->paints[turn])));
+    h.paint = tame(p.lit(hex(h.kit->paints.c[turn])));
     h.roof = p.lit(hex(h.kit->roof));
     // where the paints are the signs' colours the shops are quieter
     h.shop = at_least(h.kit->flags & KIT_SIGNS ? mix(h.paint, p.lit(hex(0x6a6e74)), 0.65) : tame(h.paint), 0.42);
