@@ -13,12 +13,12 @@
 #include "render/textures.h"
 #include "tools/bake.h"
 #include "tools/bake_city.h"
+#include "tools/bake_svg.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <librsvg/rsvg.h>
 
 
 static const CityStyle CITY_STYLES[CITY_COUNT] = {
@@ -491,12 +491,7 @@ static cairo_surface_t *render_svg_layer(RsvgHandle *svg, const char *id, const 
     cairo_surface_t *layer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, CITY_W, CITY_H);
     cairo_t *cr = cairo_create(layer);
     RsvgRectangle viewport = {0, 0, (double)CITY_W, (double)CITY_H};
-    GError *error = nullptr;
-    if (!rsvg_handle_render_layer(svg, cr, id, &viewport, &error)) {
-        fprintf(stderr, "bake: %s: %s: %s\n", path.c_str(), id, error ? error->message : "render failed");
-        if (error) g_error_free(error);
-        *ok = false;
-    }
+    if (!draw_svg(svg, cr, id, viewport, path)) *ok = false;
     cairo_destroy(cr);
     cairo_surface_flush(layer);
     return layer;
@@ -630,13 +625,8 @@ static bool lamp_spot_clear(cairo_surface_t *landmarks, double x) {
 static bool paint_svg_layers(Painter &p, const std::string &path, int city, bool *drawn,
                              cairo_surface_t **landmarks_out) {
     *drawn = false;
-    GError *error = nullptr;
-    RsvgHandle *svg = rsvg_handle_new_from_file(path.c_str(), &error);
-    if (!svg) {
-        fprintf(stderr, "bake: %s: %s\n", path.c_str(), error ? error->message : "unreadable");
-        if (error) g_error_free(error);
-        return false;
-    }
+    RsvgHandle *svg = open_svg(path);
+    if (!svg) return false;
     bool ok = svg_drawn_only(path, city);
     cairo_surface_t *far = render_svg_layer(svg, "#far", path, &ok);
     cairo_surface_t *landmarks = render_svg_layer(svg, "#landmarks", path, &ok);

@@ -3,10 +3,10 @@
 // being finished.
 #include "render/sprites.h"
 #include "tools/bake.h"
+#include "tools/bake_svg.h"
 
 #include <cmath>
 #include <cstdio>
-#include <librsvg/rsvg.h>
 
 static bool file_exists(const std::string &path) {
     FILE *f = fopen(path.c_str(), "rb");
@@ -15,23 +15,14 @@ static bool file_exists(const std::string &path) {
 }
 
 static bool render_svg(cairo_t *cr, const std::string &path, double x, double y, double w, double h) {
-    GError *error = nullptr;
-    RsvgHandle *handle = rsvg_handle_new_from_file(path.c_str(), &error);
-    if (!handle) {
-        fprintf(stderr, "bake: %s: %s\n", path.c_str(), error ? error->message : "unreadable");
-        if (error) g_error_free(error);
-        return false;
-    }
+    RsvgHandle *handle = open_svg(path);
+    if (!handle) return false;
     RsvgRectangle viewport = {x, y, w, h};
     cairo_save(cr);
     cairo_rectangle(cr, x, y, w, h);
     cairo_clip(cr);
-    bool ok = rsvg_handle_render_document(handle, cr, &viewport, &error);
+    bool ok = draw_svg(handle, cr, nullptr, viewport, path);
     cairo_restore(cr);
-    if (!ok) {
-        fprintf(stderr, "bake: %s: %s\n", path.c_str(), error ? error->message : "render failed");
-        if (error) g_error_free(error);
-    }
     g_object_unref(handle);
     return ok;
 }
