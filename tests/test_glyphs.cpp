@@ -111,7 +111,7 @@ TEST(GlyphTable, CellsFitTheAtlasesAndWidthsStayInRange) {
         int atlas_w, atlas_h, cell_h, min_w, max_w, space;
     } sizes[] = {
         {SMALL_GLYPH_X, SMALL_GLYPH_Y, SMALL_GLYPH_W, 4096, 448, 56, 6, 34, 12},
-        {LARGE_GLYPH_X, LARGE_GLYPH_Y, LARGE_GLYPH_W, 4096, 1128, 94, 6, 58, 17},
+        {LARGE_GLYPH_X, LARGE_GLYPH_Y, LARGE_GLYPH_W, 4096, 1128, 94, 6, 58, 15},
     };
     for (auto &s : sizes) {
         EXPECT_EQ(s.space, s.w[0]);
@@ -141,7 +141,7 @@ TEST(GlyphText, Measures) {
         {"A", 0, 19},
         {"AA", 0, 33},
         {" ", 0, 12},
-        {" ", 1, 17},
+        {" ", 1, 15},
         {"\xE2\x82\xAC", 0, q_small},                      // euro as '?'
         {"\xF0\x9F\x98\x80", 0, q_small},                  // emoji as one '?'
         {"\xF0\x9F\x98\x80", 1, q_large},
@@ -152,6 +152,15 @@ TEST(GlyphText, Measures) {
         EXPECT_EQ(c.width, measure_glyph_text(c.text, c.large)) << testing::PrintToString(c.text) << " large " << c.large;
     const int w = LARGE_GLYPH_W[glyph_index(0x416)];
     EXPECT_EQ(w, measure_glyph_text("\xD0\x96", 1)) << "a single glyph measures its W";
+}
+
+// The large glyph text is the small one enlarged, its letters no further
+// apart for their size: a score or a key name does not spread.
+TEST(GlyphText, LargeTextIsNotSpreadWiderThanTheSmall) {
+    for (const char *text : {"12500", "Enter", "0123456789", "WASD"}) {
+        float small = (float)(measure_glyph_text(text, 0) - 5), large = (float)(measure_glyph_text(text, 1) - 5);
+        EXPECT_LE(large, small * (float)LARGE_GLYPH_HEIGHT / (float)SMALL_GLYPH_HEIGHT) << text;
+    }
 }
 
 TEST(FormatRing, FormatsIntoSixteenSlots) {

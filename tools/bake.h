@@ -33,9 +33,10 @@ bool write_text(const std::string &path, const std::string &text);
 // glyph font and the text pieces of every language are cut from Noto Sans
 // Bold at this em, with this outline and letter spacing, so that a number
 // filled into a sentence reads as part of it. The spacing is the room the
-// glyph cells give the outline (2 and 4 logical px on each advance); the
-// baseline is where a glyph cell has it, which the string drawing puts on
-// the pieces' baseline.
+// glyph cells give the outline (2 logical px on each advance in both sizes:
+// as many ems in the large size as in the small one would spread its words
+// and numbers); the baseline is where a glyph cell has it, which the string
+// drawing puts on the pieces' baseline.
 struct TextType {
     double em;
     double outline;   // radius of the dark outline
@@ -43,7 +44,7 @@ struct TextType {
     int baseline;     // below the top of a glyph cell
 };
 enum { TEXT_NORMAL, TEXT_LARGE };
-static const TextType TEXT_TYPES[2] = {{36.0, 2.5, 4.0, 40}, {60.0, 4.0, 8.0, 70}};
+static const TextType TEXT_TYPES[2] = {{36.0, 2.5, 4.0, 40}, {60.0, 4.0, 4.0, 70}};
 
 // bake steps; each returns 0 on success
 int bake_sprites(const std::string &svg_dir, const std::string &out_dir);
