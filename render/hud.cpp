@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "game/game.h"
+#include "render/hud_layout.h"
 #include "render/render.h"
 #include "render/text_draw.h"
 #include "text/strings.h"
@@ -43,25 +44,22 @@ static int gauge_width(float value, float span) {
     return (int)((f < 1.0f ? f : 1.0f) * span);
 }
 
-// each label after its gauge: the tails of Arabic and Hebrew letters reach
-// below the baseline, onto the frame (the points label goes over the score
-// for the same reason)
 static void draw_gauges(void) {
-    fill_rect(586, 24, 110, 12, GAUGE_FRAME);
+    fill_rect(HUD_FUEL_X, HUD_GAUGE_Y, HUD_FUEL_GAUGE_W, HUD_GAUGE_H, GAUGE_FRAME);
     bool fuel_blink = game.fuel < 25.0f && (game.phase_steps / 15) % 2 == 1;
-    fill_rect(588, 26, gauge_width(game.fuel, 106.0f), 8,
+    fill_rect(HUD_FUEL_X + 2, HUD_GAUGE_Y + 2, gauge_width(game.fuel, (float)(HUD_FUEL_GAUGE_W - 4)), HUD_GAUGE_H - 4,
               fuel_blink ? colour_rgba(255, 80, 60, 255) : colour_rgba(90, 200, 110, 255));
-    draw_string_fit(STR_HUD_FUEL, 586, 4, 0, ALIGN_LEFT, LABEL_COLOUR, 128);
+    draw_string_fit(STR_HUD_FUEL, HUD_FUEL_X, HUD_LABEL_Y, 0, ALIGN_LEFT, LABEL_COLOUR, HUD_FUEL_W);
 
-    for (int m = 1; m <= FULL_WATER; m++)
-        draw_sprite(SPRITE_WATER_DROP, 0, game.water >= m ? 255 : 60, (float)(710 + 24 * m), 32.0f,
-                    24.0f);
-    draw_string_fit(STR_HUD_WATER, 726, 4, 0, ALIGN_LEFT, LABEL_COLOUR, 96);
+    for (int m = 0; m < FULL_WATER; m++)
+        draw_sprite(SPRITE_WATER_DROP, 0, game.water > m ? 255 : 60, (float)(HUD_DROP_X + 24 * m), (float)HUD_DROP_Y,
+                    (float)HUD_DROP_SIZE);
+    draw_string_fit(STR_HUD_WATER, HUD_WATER_X, HUD_LABEL_Y, 0, ALIGN_LEFT, LABEL_COLOUR, HUD_WATER_W);
 
-    fill_rect(834, 24, 140, 12, GAUGE_FRAME);
-    fill_rect(836, 26, gauge_width(game.heat, 136.0f), 8,
+    fill_rect(HUD_HEAT_X, HUD_GAUGE_Y, HUD_HEAT_GAUGE_W, HUD_GAUGE_H, GAUGE_FRAME);
+    fill_rect(HUD_HEAT_X + 2, HUD_GAUGE_Y + 2, gauge_width(game.heat, (float)(HUD_HEAT_GAUGE_W - 4)), HUD_GAUGE_H - 4,
               game.heat > 60.0f ? colour_rgba(255, 70, 40, 255) : colour_rgba(255, 170, 60, 255));
-    draw_string_fit(STR_HUD_HEAT, 834, 4, 0, ALIGN_LEFT, LABEL_COLOUR, 140);
+    draw_string_fit(STR_HUD_HEAT, HUD_HEAT_X, HUD_LABEL_Y, 0, ALIGN_LEFT, LABEL_COLOUR, HUD_HEAT_W);
 }
 
 static void draw_level_message(void) {
@@ -99,13 +97,14 @@ void draw_hud(void) {
     char score[64];
     snprintf(score, sizeof score, "%d", game.score);
     draw_glyph_text(score, 0, ALIGN_LEFT, colour_rgba(255, 255, 255, 255), 18.0f, 20.0f, 1.35f);
-    draw_string_fit(STR_HUD_POINTS, 20, 4, 0, ALIGN_LEFT, LABEL_COLOUR, 140);
+    draw_string_fit(STR_HUD_POINTS, HUD_POINTS_X, HUD_LABEL_Y, 0, ALIGN_LEFT, LABEL_COLOUR, HUD_POINTS_W);
 
     int lives = game.lives < MAX_LIVES ? game.lives : MAX_LIVES;
     for (int k = 0; k < lives; k++)
-        draw_sprite(SPRITE_HELICOPTER_A, 0, 255, (float)(170 + 34 * k), 28.0f, 40.0f);
+        draw_sprite(SPRITE_HELICOPTER_A, 0, 255, (float)(HUD_LIFE_X + 34 * k), (float)HUD_LIFE_Y,
+                    (float)HUD_LIFE_SIZE);
 
-    draw_string(STR_HUD_LEVEL, 400, 4, 0, ALIGN_CENTRE, LABEL_COLOUR,
+    draw_string(STR_HUD_LEVEL, HUD_LEVEL_CENTRE, HUD_LABEL_Y, 0, ALIGN_CENTRE, LABEL_COLOUR,
                 {format_number(game.level + 1), format_number(LEVEL_COUNT)});
 
     draw_people_row();

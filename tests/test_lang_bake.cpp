@@ -85,10 +85,29 @@ TEST(LanguageBake, ImagesAreWholePngsOfTheRightShape) {
 
 // The runs the string drawing reads: a normal one for every id but the
 // title, a large one for the headings and city names, each with the
-// placeholders the source language has, and pieces of the matching size.
+// placeholders the source language has, and pieces of the matching size:
+// 68 and 116 atlas px high with the baseline at 44 and 80, or, for the
+// Arabic scripts, rows of one height per size at least that tall with at
+// least that much room above and below the baseline.
 TEST(LanguageBake, EveryLanguageHasTheRequiredRuns) {
     const LanguageRecord &source = language_table[LANGUAGE_SOURCE];
     for (const LanguageRecord &l : language_table) {
+        bool tall = l.right_to_left && strcmp(l.code, "he") != 0;
+        int row_h[2] = {0, 0}, row_ascent[2] = {0, 0};
+        auto expect_row = [&](const PieceRect &r, int large, int id) {
+            static const int H[2] = {68, 116}, ASCENT[2] = {44, 80};
+            if (!row_h[large]) {
+                row_h[large] = r.h;
+                row_ascent[large] = r.ascent;
+            }
+            EXPECT_TRUE(r.h == row_h[large] && r.ascent == row_ascent[large]) << l.code << " id " << id << ": one row height";
+            if (tall) {
+                EXPECT_TRUE(r.ascent >= ASCENT[large] && r.h - r.ascent >= H[large] - ASCENT[large]) << l.code << " id " << id;
+            } else {
+                EXPECT_TRUE(r.h == H[large] && r.ascent == ASCENT[large]) << l.code << " id " << id << ": " << r.h << ", "
+                                                                       << r.ascent;
+            }
+        };
         for (int id = 0; id < STRING_COUNT; id++) {
             uint16_t normal = l.string_variants[2 * id], large = l.string_variants[2 * id + 1];
             if (id == 2) {
@@ -100,10 +119,7 @@ TEST(LanguageBake, EveryLanguageHasTheRequiredRuns) {
                 EXPECT_EQ(placeholders(run), placeholders(run_at(source, source.string_variants[2 * id])))
                     << l.code << " id " << id;
                 for (int16_t e : run)
-                    if (e > 0) {
-                        EXPECT_EQ(l.piece_rects[e - 1].h, 68) << l.code << " id " << id;
-                        EXPECT_EQ(l.piece_rects[e - 1].ascent, 44) << l.code << " id " << id;
-                    }
+                    if (e > 0) expect_row(l.piece_rects[e - 1], 0, id);
             }
             if (!large_required(id)) continue;
             ASSERT_NE(large, 0xFFFF) << l.code << " large id " << id;
@@ -117,10 +133,7 @@ TEST(LanguageBake, EveryLanguageHasTheRequiredRuns) {
             }
             EXPECT_EQ(placeholders(run), placeholders(run_at(l, normal))) << l.code << " large id " << id;
             for (int16_t e : run)
-                if (e > 0) {
-                    EXPECT_EQ(l.piece_rects[e - 1].h, 116) << l.code << " large id " << id;
-                    EXPECT_EQ(l.piece_rects[e - 1].ascent, 80) << l.code << " large id " << id;
-                }
+                if (e > 0) expect_row(l.piece_rects[e - 1], 1, id);
         }
         std::set<int> with_args;
         for (int id = 0; id < STRING_COUNT; id++)
@@ -218,5 +231,27 @@ TEST(LanguageBake, NoPieceCutsItsLettersAtAnyEdge) {
         }
         EXPECT_EQ(cut, 0) << l.code;
         stbi_image_free(px);
+    }
+}
+
+// The Hebrew level label is written "{1}/{2}" in an isolate, as the bidi
+// algorithm needs to show 3/50; its run, rightmost first, puts {2} right of
+// the slash and {1} left of it. The Arabic scripts keep the written order.
+TEST(LanguageBake, RightToLeftRunsFollowTheBidiAlgorithm) {
+    const LanguageRecord &he = language_table[LANGUAGE_HE];
+    EXPECT_STREQ(he.strings[STR_HUD_LEVEL], "שלב \u2066{1}/{2}\u2069");
+    std::vector<int16_t> run = run_at(he, he.string_variants[2 * STR_HUD_LEVEL]);
+    ASSERT_EQ(run.size(), 4u);
+    EXPECT_GT(run[0], 0);
+    EXPECT_EQ(run[1], -2);
+    EXPECT_GT(run[2], 0);
+    EXPECT_EQ(run[3], -1);
+    for (int code : {LANGUAGE_AR, LANGUAGE_FA, LANGUAGE_UR}) {
+        const LanguageRecord &l = language_table[code];
+        std::vector<int16_t> level = run_at(l, l.string_variants[2 * STR_HUD_LEVEL]);
+        std::vector<int16_t> args;
+        for (int16_t e : level)
+            if (e < 0) args.push_back(e);
+        EXPECT_EQ(args, (std::vector<int16_t>{-1, -2})) << l.code;
     }
 }

@@ -12,6 +12,7 @@
 #include "app/screens.h"
 #include "game/game.h"
 #include "render/copy_cache.h"
+#include "render/hud_layout.h"
 #include "render/render.h"
 #include "text/language.h"
 
@@ -304,17 +305,19 @@ TEST_F(RenderTest, FuelBarBlinksRedOnlyWhenLow) {
         {24.9f, 14, 26, green},  {25.0f, 15, 26, green}, {150.0f, 15, 106, green},
         {100.0f, 45, 106, green}, {-3.0f, 15, 0, red},
     };
+    // the bar inside the frame's border of 2
+    const int x = HUD_FUEL_X + 2, y = HUD_GAUGE_Y + 2;
     for (auto &c : cases) {
         quiet_level(3);
         game.fuel = c.fuel;
         game.phase_steps = c.phase_steps;
         draw_scene();
         if (c.width > 0) {
-            EXPECT_EQ(pixel(588, 30), c.colour) << c.fuel << " at " << c.phase_steps;
-            EXPECT_EQ(pixel(588 + c.width - 1, 26), c.colour) << c.fuel;
+            EXPECT_EQ(pixel(x, y + 4), c.colour) << c.fuel << " at " << c.phase_steps;
+            EXPECT_EQ(pixel(x + c.width - 1, y), c.colour) << c.fuel;
         }
-        EXPECT_EQ(pixel(588 + c.width, 30), FRAME) << c.fuel;
-        EXPECT_EQ(pixel(587, 30), FRAME);
+        EXPECT_EQ(pixel(x + c.width, y + 4), FRAME) << c.fuel;
+        EXPECT_EQ(pixel(x - 1, y + 4), FRAME);
     }
 }
 

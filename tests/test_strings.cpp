@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "render/hud_layout.h"
 #include "render/render.h"
 #include "render/text_draw.h"
 #include "render/textures.h"
@@ -428,10 +429,13 @@ TEST_F(StringsTest, TexturesFollowTheLanguage) {
     }
 }
 
-// The labels of the top bar at their widest (level 50 of 50, five lives, a
-// gauge label shrunk into its slot) keep at least a pixel of the background
-// between their outline and the next element, in every language: the real
-// atlases and the real helicopter, drawn where the head-up display puts them.
+// The labels of the top bar at their widest (level 50 of 50, five lives)
+// keep at least a pixel of the background between their outline and the
+// next element, in every language, at their full width: the real atlases
+// and the real helicopter, drawn where the head-up display puts them. The
+// letters that hang below the line (Arabic, Urdu) stay above the gauges,
+// the drops and the score, and the level's digits above the people row's
+// marker.
 TEST_F(StringsTest, TopBarLabelsStayClearOfTheirNeighbours) {
     if (piece_texture) SDL_DestroyTexture(piece_texture);
     forget_textures();
@@ -440,52 +444,54 @@ TEST_F(StringsTest, TopBarLabelsStayClearOfTheirNeighbours) {
         draw();
         SDL_RenderFlush(soft);
         Box b;
-        for (int y = 0; y < 52; y++)
+        for (int y = 0; y < 60; y++)
             for (int x = 0; x < W; x++)
                 if (pixel(x, y) != 0xFF000000u) {
                     b.left = std::min(b.left, x);
                     b.right = std::max(b.right, x + 1);
+                    b.top = std::min(b.top, y);
+                    b.bottom = std::max(b.bottom, y + 1);
                 }
         return b;
     };
-    Box first_life = ink([] { draw_sprite(SPRITE_HELICOPTER_A, 0, 255, 170.0f, 28.0f, 40.0f); });
-    Box fifth_life = ink([] { draw_sprite(SPRITE_HELICOPTER_A, 0, 255, 306.0f, 28.0f, 40.0f); });
+    auto life = [](int k) {
+        draw_sprite(SPRITE_HELICOPTER_A, 0, 255, (float)(HUD_LIFE_X + 34 * k), (float)HUD_LIFE_Y, (float)HUD_LIFE_SIZE);
+    };
+    Box first_life = ink([&] { life(0); });
+    Box fifth_life = ink([&] { life(4); });
+    Box score = ink([] { draw_glyph_text("1234567890", 0, ALIGN_LEFT, WHITE, 18.0f, 20.0f, 1.35f); });
+    Box digits = ink([] { draw_glyph_text_at("50", HUD_LEVEL_CENTRE, HUD_LABEL_Y, 0, ALIGN_LEFT, WHITE); });
+    const int marker_top = 24;
+    EXPECT_LE(digits.bottom, marker_top - 1) << "the level's digits over the marker";
     for (int language = 0; language < LANGUAGE_COUNT; language++) {
         set_language((uint32_t)language);
         const char *code = language_code(language);
-        Box points = ink([] { draw_string_fit(STR_HUD_POINTS, 20, 4, 0, ALIGN_LEFT, WHITE, 140); });
+        struct Label {
+            StringId id;
+            int x, width;
+        } labels[] = {{STR_HUD_POINTS, HUD_POINTS_X, HUD_POINTS_W},
+                      {STR_HUD_FUEL, HUD_FUEL_X, HUD_FUEL_W},
+                      {STR_HUD_WATER, HUD_WATER_X, HUD_WATER_W},
+                      {STR_HUD_HEAT, HUD_HEAT_X, HUD_HEAT_W}};
+        Box box[4];
+        for (int i = 0; i < 4; i++) {
+            const Label &l = labels[i];
+            box[i] = ink([&] { draw_string_fit(l.id, l.x, HUD_LABEL_Y, 0, ALIGN_LEFT, WHITE, 0); });
+            EXPECT_LE(box[i].right - box[i].left, l.width + 8) << code << " label " << l.id << " fits unshrunk";
+            EXPECT_GE(box[i].top, 0) << code << " label " << l.id;
+            EXPECT_LE(box[i].bottom, HUD_GAUGE_Y) << code << " label " << l.id << " over the gauges";
+        }
         Box level = ink([] {
-            draw_string(STR_HUD_LEVEL, 400, 4, 0, ALIGN_CENTRE, WHITE, {format_number(50), format_number(50)});
+            draw_string(STR_HUD_LEVEL, HUD_LEVEL_CENTRE, HUD_LABEL_Y, 0, ALIGN_CENTRE, WHITE,
+                        {format_number(50), format_number(50)});
         });
-        Box fuel = ink([] { draw_string_fit(STR_HUD_FUEL, 586, 4, 0, ALIGN_LEFT, WHITE, 128); });
-        Box water = ink([] { draw_string_fit(STR_HUD_WATER, 726, 4, 0, ALIGN_LEFT, WHITE, 96); });
-        Box heat = ink([] { draw_string_fit(STR_HUD_HEAT, 834, 4, 0, ALIGN_LEFT, WHITE, 140); });
-        EXPECT_LT(points.right, first_life.left) << code;
+        EXPECT_GE(level.top, 0) << code;
+        EXPECT_LT(box[0].right, first_life.left) << code;
+        EXPECT_LE(box[0].bottom, score.top) << code;
         EXPECT_LT(fifth_life.right, level.left) << code;
-        EXPECT_LT(level.right, fuel.left) << code;
-        EXPECT_LT(fuel.right, water.left) << code;
-        EXPECT_LT(water.right, heat.left) << code;
-        EXPECT_LE(heat.right, W) << code;
-    }
-}
-
-// The tails that Arabic and Hebrew letters hang below the baseline stay
-// visible over the gauge frame under their label.
-TEST_F(StringsTest, GaugeLabelsHangOverTheirFrames) {
-    if (piece_texture) SDL_DestroyTexture(piece_texture);
-    forget_textures();
-    start_game(0);
-    for (int language : {HE, AR}) {
-        set_language((uint32_t)language);
-        clear();
-        draw_hud();
-        SDL_RenderFlush(soft);
-        int ink = 0;
-        for (int y = 24; y < 36; y++)
-            for (int x = 586; x < 696; x++) {
-                uint32_t p = pixel(x, y) & 0xFFFFFF;
-                ink += p != 0x0A0E18 && p != 0x5AC86E;  // the frame, the full bar
-            }
-        EXPECT_GT(ink, 0) << language_code(language);
+        EXPECT_LT(level.right, box[1].left) << code;
+        EXPECT_LT(box[1].right, box[2].left) << code;
+        EXPECT_LT(box[2].right, box[3].left) << code;
+        EXPECT_LE(box[3].right, W) << code;
     }
 }

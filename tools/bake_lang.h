@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "tools/bake.h"
-#include "tools/bake_lang_fit.h"
+#include "tools/bake_lang_order.h"
 
 enum {
     BAKE_LANGUAGES = 32,
@@ -35,6 +35,8 @@ enum {
     BAKE_PIECE_GAP = 2,     // empty atlas px between pieces, so filtering never reads a neighbour
     BAKE_LOGO_H = 208,
     BAKE_TITLE_ID = 2,
+    STRING_LANGUAGE_NAME = 1,
+    STRING_HELP_LANGUAGE = 7,  // "L: language – {1}", {1} the language's name
 };
 
 // the fonts, in the order the command line names them
@@ -73,6 +75,7 @@ struct BakedPiece {
     int x, y, w, h, ascent;
     int margin_left, margin_right;   // atlas px of the rectangle left and right of the advance
     double reach_left, reach_right;  // atlas px the ink with its outline reaches past the advance
+    double ink_top, ink_bottom;      // atlas px the ink with its outline reaches above / below the baseline
 };
 
 struct BakedLanguage {
@@ -93,11 +96,6 @@ struct BakedLanguage {
 bool read_language_file(const std::string &path, std::vector<std::string> *strings,
                         std::vector<std::string> *names = nullptr);
 
-// one placeholder-free stretch of a string, or a placeholder (text empty, arg k >= 1)
-struct Segment {
-    std::u32string text;
-    int arg;
-};
 std::vector<Segment> split_placeholders(const std::string &utf8);
 std::u32string utf32_from_utf8(const std::string &s);
 
@@ -105,6 +103,8 @@ std::u32string utf32_from_utf8(const std::string &s);
 struct FontSet;
 FontSet *open_fonts(const std::vector<std::string> &paths, const LanguageInfo &lang, std::string *error);
 void close_fonts(FontSet *fonts);
+// the scale of the language's own font on the em (the Arabic scripts are set larger)
+double font_scale(const FontSet *fonts);
 
 struct ShapedGlyph {
     int font;
@@ -148,6 +148,12 @@ bool bake_logo(FontSet *fonts, const std::string &title, double word_space, cons
 // widest, with the ink that reaches past its advance; false with the label
 // and its overshoot in error
 bool check_hud_labels(const BakedLanguage &language, int right_to_left, std::string *error);
+// the room a head-up label of string id has round its baseline with its
+// outline, logical px; false for the other strings (and no limit below for
+// the level label, whose letters may hang over the row of people)
+bool hud_label_room(int id, double *top, double *bottom);
+// the scale the string drawing gives a gauge or points label in its place: 1, or less when it is too wide
+double hud_label_scale(const BakedLanguage &language, int right_to_left, int id);
 
 long file_size(const std::string &path);
 

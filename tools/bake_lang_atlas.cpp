@@ -36,10 +36,11 @@ struct PieceWork {
     int large;
     bool title;  // the 1 x 1 stand-in for the large title
     ShapedText shaped;
-    double own_scale = 1.0;  // of the size's scale of the language's font, below 1 for a piece too tall for it
     int x = 0, y = 0, w = 0, h = 0, ascent = 0;
     int margin_left = 0, margin_right = 0;
     double reach_left = 0, reach_right = 0;
+    double ink_top = 0, ink_bottom = 0;
+    double room_top = 0, room_bottom = 0;  // a head-up label's room round the baseline with the outline, or 0
 };
 
 static std::string utf8_of(uint32_t c) {
@@ -73,14 +74,22 @@ bool bake_language(const std::vector<std::string> &font_paths, int index, const 
     // pieces in the order the runs first use them; equal texts share one
     std::vector<PieceWork> pieces;
     std::map<std::pair<std::u32string, int>, int> known;
-    auto piece_of = [&](const std::u32string &text, int large, bool title) {
-        auto key = std::make_pair(title ? std::u32string(U"\x01title") : text, large);
+    // The head-up labels of the Arabic scripts stand in a line of fixed
+    // height over the gauges: their pieces are their own, set as large as
+    // that line allows.
+    bool tall_rows = lang.primary == FONT_NASKH || lang.primary == FONT_NASTALIQ;
+    auto piece_of = [&](const std::u32string &text, int large, bool title, int hud_id) {
+        double room_top = 0, room_bottom = 0;
+        bool hud = tall_rows && !large && hud_label_room(hud_id, &room_top, &room_bottom);
+        auto key = std::make_pair(title ? std::u32string(U"\x01title") : hud ? U"\x01hud" + text : text, large);
         auto it = known.find(key);
         if (it != known.end()) return it->second;
         PieceWork p;
         p.text = text;
         p.large = large;
         p.title = title;
+        p.room_top = hud ? 2 * room_top : 0.0;
+        p.room_bottom = hud ? 2 * room_bottom : 0.0;
         pieces.push_back(p);
         int n = (int)pieces.size();
         known[key] = n;
@@ -94,22 +103,39 @@ bool bake_language(const std::vector<std::string> &font_paths, int index, const 
             if (!present) continue;
             out->variants[2 * id + large] = (uint16_t)out->sequences.size();
             if (id == BAKE_TITLE_ID) {
-                out->sequences.push_back((int16_t)piece_of(U"", 1, true));
+                out->sequences.push_back((int16_t)piece_of(U"", 1, true, id));
             } else {
-                for (const Segment &seg : split_placeholders(out->strings[id]))
-                    out->sequences.push_back(seg.arg ? (int16_t)-seg.arg : (int16_t)piece_of(seg.text, large, false));
+                // a right-to-left run lists its items rightmost first, in the
+                // places the bidi algorithm gives them with numbers filled in
+                std::vector<Segment> segments = split_placeholders(out->strings[id]);
+                if (lang.right_to_left) {
+                    std::u32string name = utf32_from_utf8(out->strings[STRING_LANGUAGE_NAME]);
+                    std::vector<std::u32string> stand_in(4, id == STRING_HELP_LANGUAGE ? name : U"0");
+                    segments = right_to_left_order(segments, stand_in);
+                }
+                for (const Segment &seg : segments) {
+                    std::u32string text = bidi_bare(seg.text);
+                    if (seg.arg || !text.empty())
+                        out->sequences.push_back(seg.arg ? (int16_t)-seg.arg : (int16_t)piece_of(text, large, false, id));
+                }
             }
             out->sequences.push_back(0);
         }
 
-    // Shape at the nominal size, then fit each font into the rows for the
-    // whole language, so that all its text of one size has one type size: a
-    // font too tall is shrunk until its tallest and deepest letters fit
-    // around the baseline. Nastaliq climbs two em above its baseline: it is
-    // set as large as its pieces allow (fit_nastaliq), on one baseline.
+    // Shape at the nominal size. The Arabic scripts get rows as tall as
+    // their letters need (Nastaliq climbs two em above its baseline in its
+    // stacks, Naskh's marks stand high over the lam-alef): every piece of
+    // theirs keeps the one type size, on the common baseline. Every other
+    // font is fitted into the fixed rows for the whole language, so that
+    // all its text of one size has one type size: a font too tall is shrunk
+    // until its tallest and deepest letters fit around the baseline.
     double bolden = FONT_BOLDEN[lang.primary];
+    int row_h[2], row_ascent[2];
+    char text[160];
     for (int large = 0; large < 2; large++) {
         const PieceSize &ps = PIECE_SIZES[large];
+        row_h[large] = ps.height;
+        row_ascent[large] = ps.ascent;
         double room_top = ps.ascent - ps.type.outline - 1, room_bottom = ps.height - ps.ascent - ps.type.outline - 1;
         // the Latin font spaced as the glyph font is, other scripts at half that
         int latin = lang.primary == FONT_LATIN ? 0 : 1;
@@ -117,7 +143,6 @@ bool bake_language(const std::vector<std::string> &font_paths, int index, const 
         style.tracking[0] = ps.type.tracking / 2;
         style.tracking[latin] = ps.type.tracking;
         double top[2] = {0, 0}, bottom[2] = {0, 0};
-        std::vector<NastaliqInk> ink;
         for (PieceWork &p : pieces) {
             if (p.large != large || p.title) continue;
             p.shaped = shape_text(fonts, p.text, ps.type.em, style);
@@ -130,38 +155,47 @@ bool bake_language(const std::vector<std::string> &font_paths, int index, const 
                 top[f] = std::max(top[f], p.shaped.font_top[f]);
                 bottom[f] = std::max(bottom[f], p.shaped.font_bottom[f]);
             }
-            ink.push_back(NastaliqInk{p.shaped.font_top[0], p.shaped.font_bottom[0], 1.0});
+        }
+        if (tall_rows) {
+            double grow = bolden * ps.type.em, stroke = ps.type.outline + grow + CURVE_TOLERANCE;
+            for (PieceWork &p : pieces) {
+                if (p.large != large || p.title || p.room_top <= 0) continue;
+                double k = 1.0;
+                if (p.shaped.font_top[0] > 0) k = std::min(k, (p.room_top - stroke) / p.shaped.font_top[0]);
+                if (p.shaped.font_bottom[0] > 0) k = std::min(k, (p.room_bottom - stroke) / p.shaped.font_bottom[0]);
+                if (k >= 1.0) continue;
+                FontStyle own = style;
+                own.scale[0] = k;
+                p.shaped = shape_text(fonts, p.text, ps.type.em, own);
+                snprintf(text, sizeof text, "%shead-up piece at %.2f", out->note.empty() ? "" : "; ", k);
+                out->note += text;
+            }
+            top[0] = top[1] = bottom[0] = bottom[1] = 0;
+            for (PieceWork &p : pieces)
+                if (p.large == large && !p.title)
+                    for (int f = 0; f < 2; f++) {
+                        top[f] = std::max(top[f], p.shaped.font_top[f]);
+                        bottom[f] = std::max(bottom[f], p.shaped.font_bottom[f]);
+                    }
+            double up = std::max(top[0] + grow, top[1]), down = std::max(bottom[0] + grow, bottom[1]);
+            row_ascent[large] = std::max(ps.ascent, (int)ceil(up + ps.type.outline + 1 + CURVE_TOLERANCE));
+            row_h[large] = row_ascent[large] +
+                           std::max(ps.height - ps.ascent, (int)ceil(down + ps.type.outline + 1 + CURVE_TOLERANCE));
+            snprintf(text, sizeof text, "%s%s at %.3f of the em, %s rows %d px high, baseline %d", out->note.empty() ? "" : "; ",
+                     lang.primary == FONT_NASTALIQ ? "Nastaliq" : "Naskh", font_scale(fonts), large ? "large" : "normal",
+                     row_h[large], row_ascent[large]);
+            out->note += text;
+            continue;
         }
         bool refit = false;
         for (int f = 0; f < 2; f++) {
             if (top[f] + bottom[f] <= 0) continue;
-            // the bolder stroke reaches past the letters
-            double grow = f == 0 ? bolden * ps.type.em : 0.0;
-            if (f == 0 && lang.primary == FONT_NASTALIQ) {
-                NastaliqFit fit = fit_nastaliq(ink, room_top - grow, room_bottom - grow);
-                style.scale[f] = fit.scale;
-                style.rise[f] = fit.rise;
-                size_t k = 0;
-                for (PieceWork &p : pieces)
-                    if (p.large == large && !p.title) p.own_scale = ink[k++].scale;
-                char text[160];
-                snprintf(text, sizeof text, "%sNastaliq %s at %.3f, %d of %d pieces on their own fit down to %.3f",
-                         out->note.empty() ? "" : "; ", large ? "large" : "normal", fit.scale, fit.own, (int)ink.size(),
-                         fit.smallest);
-                out->note += text;
-            } else {
-                style.scale[f] = std::min({1.0, (room_top - grow) / std::max(1.0, top[f]),
-                                           (room_bottom - grow) / std::max(1.0, bottom[f])});
-            }
-            refit = refit || style.scale[f] < 1.0 || style.rise[f] != 0.0;
+            style.scale[f] = std::min({1.0, room_top / std::max(1.0, top[f]), room_bottom / std::max(1.0, bottom[f])});
+            refit = refit || style.scale[f] < 1.0;
         }
         if (!refit) continue;
-        for (PieceWork &p : pieces) {
-            if (p.large != large || p.title) continue;
-            FontStyle own = style;
-            if (p.own_scale < 1.0) own.scale[0] = p.own_scale * style.scale[0];
-            p.shaped = shape_text(fonts, p.text, ps.type.em, own);
-        }
+        for (PieceWork &p : pieces)
+            if (p.large == large && !p.title) p.shaped = shape_text(fonts, p.text, ps.type.em, style);
     }
     for (PieceWork &p : pieces) {
         if (p.title) {
@@ -181,8 +215,10 @@ bool bake_language(const std::vector<std::string> &font_paths, int index, const 
         p.margin_left = std::max((int)BAKE_PIECE_MARGIN, 1 + (int)ceil(p.reach_left));
         p.margin_right = std::max((int)BAKE_PIECE_MARGIN, 1 + (int)ceil(p.reach_right));
         p.w = p.margin_left + advance + p.margin_right;
-        p.h = ps.height;
-        p.ascent = ps.ascent;
+        p.h = row_h[p.large];
+        p.ascent = row_ascent[p.large];
+        p.ink_top = p.shaped.ink_top + stroke;
+        p.ink_bottom = p.shaped.ink_bottom + stroke;
         if (p.w > BAKE_ATLAS_W) {
             *error = "a piece is " + std::to_string(p.w) + " px wide";
             close_fonts(fonts);
@@ -221,7 +257,7 @@ bool bake_language(const std::vector<std::string> &font_paths, int index, const 
     int y = 0;
     for (Row &row : rows) {
         row.y = y;
-        y += PIECE_SIZES[row.large].height + BAKE_PIECE_GAP;
+        y += row_h[row.large] + BAKE_PIECE_GAP;
     }
     int atlas_h = y - BAKE_PIECE_GAP;
     for (size_t i = 0; i < pieces.size(); i++) pieces[i].y = rows[row_of[i]].y;
@@ -284,7 +320,7 @@ bool bake_language(const std::vector<std::string> &font_paths, int index, const 
     }
 
     std::string logo_path = out_dir + "/logo_" + lang.code + ".png";
-    // Nastaliq's own space is a hairline at the logo's size
+    // at the logo's size even more so
     double word_space = lang.primary == FONT_NASTALIQ ? 0.25 : 0.0;
     bool ok = bake_logo(fonts, out->strings[BAKE_TITLE_ID], word_space, logo_path, &out->logo_w, &out->logo_bytes,
                         error);
@@ -294,7 +330,7 @@ bool bake_language(const std::vector<std::string> &font_paths, int index, const 
     out->pieces.clear();
     for (const PieceWork &p : pieces)
         out->pieces.push_back(BakedPiece{p.text, p.large, p.x, p.y, p.w, p.h, p.ascent, p.margin_left,
-                                         p.margin_right, p.reach_left, p.reach_right});
+                                         p.margin_right, p.reach_left, p.reach_right, p.ink_top, p.ink_bottom});
     if (!check_hud_labels(*out, lang.right_to_left, error)) return false;
     out->atlas_h = atlas_h;
     out->atlas_bytes = file_size(atlas_path);

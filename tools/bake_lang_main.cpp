@@ -48,5 +48,17 @@ int main(int argc, char **argv) {
     double work = 0;
     for (const BakedLanguage &l : languages) work += l.seconds;
     printf("language bake: 32 languages in %.1f s on %u threads (%.1f s of work)\n", total, threads, work);
+    double least = 1.0;
+    const char *where = "";
+    for (int i = 0; i < BAKE_LANGUAGES; i++)
+        for (int id = 20; id <= 24; id++) {
+            double s = hud_label_scale(languages[i], BAKE_LANGUAGE_INFO[i].right_to_left, id);
+            if (s < least) {
+                least = s;
+                where = BAKE_LANGUAGE_INFO[i].code;
+            }
+        }
+    printf("language bake: the head-up labels drawn at %.1f %% of their width at least%s%s\n", 100.0 * least,
+           *where ? " in " : "", where);
     return 0;
 }

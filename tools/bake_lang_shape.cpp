@@ -17,8 +17,10 @@
 #include <hb.h>
 #include <unordered_map>
 
-// Naskh sits small on its em next to the Latin letters around it
-static const double FONT_SCALE[FONT_ROLES] = {1.0, 1.0, 1.15, 1.0, 1.0, 1.0, 1.0, 1.0};
+// Naskh and Nastaliq sit small on their em next to the Latin letters around
+// them: their em is scaled so that the body of their heh (a letter of
+// x-height, which every Arabic word has) is as tall as the Latin x
+static const uint32_t BODY_LETTER[FONT_ROLES] = {0, 0, 0x0647, 0x06C1, 0, 0, 0, 0};
 
 // a glyph's outline in font units, y up, quadratic pieces made cubic
 struct PathOp {
@@ -39,6 +41,7 @@ struct FontSet {
     LoadedFont fonts[2];  // the language's own, then the Latin fallback
     int count = 0;
     int right_to_left = 0;
+    bool nastaliq = false;  // the language's own font is the Nastaliq
     hb_language_t language = nullptr;
 };
 
@@ -82,25 +85,45 @@ static bool load_font(FontSet *set, const std::string &path, const char *family,
     return true;
 }
 
+// ink height of a letter in ems
+static double letter_height(const LoadedFont &f, uint32_t c) {
+    hb_codepoint_t g;
+    hb_glyph_extents_t e;
+    if (!hb_font_get_nominal_glyph(f.hb, c, &g) || !hb_font_get_glyph_extents(f.hb, g, &e)) return 0;
+    return -e.height / f.upem;
+}
+
+double font_scale(const FontSet *fonts) { return fonts->fonts[0].scale; }
+
 FontSet *open_fonts(const std::vector<std::string> &paths, const LanguageInfo &lang, std::string *error) {
     FontSet *set = new FontSet;
     FT_Init_FreeType(&set->lib);
     set->right_to_left = lang.right_to_left;
+    set->nastaliq = lang.primary == FONT_NASTALIQ;
     std::string code = lang.code;
     for (char &c : code)
         if (c == '_') c = '-';
     set->language = hb_language_from_string(code.c_str(), -1);
-    if (!load_font(set, paths[lang.primary], lang.cjk_family, FONT_SCALE[lang.primary], &set->fonts[0], error)) {
+    if (!load_font(set, paths[lang.primary], lang.cjk_family, 1.0, &set->fonts[0], error)) {
         delete set;
         return nullptr;
     }
     set->count = 1;
     if (lang.primary != FONT_LATIN) {
-        if (!load_font(set, paths[FONT_LATIN], nullptr, FONT_SCALE[FONT_LATIN], &set->fonts[1], error)) {
+        if (!load_font(set, paths[FONT_LATIN], nullptr, 1.0, &set->fonts[1], error)) {
             delete set;
             return nullptr;
         }
         set->count = 2;
+    }
+    if (BODY_LETTER[lang.primary]) {
+        double body = letter_height(set->fonts[0], BODY_LETTER[lang.primary]), x = letter_height(set->fonts[1], 'x');
+        if (body <= 0 || x <= 0) {
+            *error = "no heh or x to size the script by";
+            close_fonts(set);
+            return nullptr;
+        }
+        set->fonts[0].scale = x / body;
     }
     return set;
 }
@@ -134,6 +157,74 @@ static bool follows_previous(uint32_t c) {
 // letters of these scripts join their neighbours: no tracking between them
 static bool script_joins(hb_script_t s) {
     return s == HB_SCRIPT_ARABIC || s == HB_SCRIPT_DEVANAGARI || s == HB_SCRIPT_BENGALI;
+}
+
+// Nastaliq as HarfBuzz sets it leaves some letters that begin a new group
+// inside a word a word's width away from the group before them (the heh
+// after the rreh of seerhi), and lets the rising stroke of a kaf or gaf
+// reach back over the space before its word. Inside a word the ink gap
+// between groups is at most NASTALIQ_GROUP_GAP, and across a space at least
+// NASTALIQ_WORD_GAP, in ems.
+static const double NASTALIQ_GROUP_GAP = 0.12, NASTALIQ_WORD_GAP = 0.3;
+
+struct GlyphInk {
+    bool inked = false, space = false;
+    double left = 0, right = 0, top = 0, bottom = 0;  // ink, px from the run's origin
+    double pen = 0, end = 0;                          // the pen before and after the glyph
+    double shift = 0;                                 // out: moved right by
+};
+
+// where a glyph stands: its ink's left edge, or its pen without ink
+static double anchor(const GlyphInk &g) { return (g.inked ? g.left : g.pen) + g.shift; }
+
+// moves the glyphs so, in visual order; returns the change of the run's advance
+static double even_nastaliq_gaps(std::vector<GlyphInk> &glyphs, double group_gap, double word_gap) {
+    double total = 0;
+    auto move_from = [&](double at, double by) {
+        for (GlyphInk &g : glyphs)
+            if (anchor(g) >= at - 1e-9) g.shift += by;
+        total += by;
+    };
+    // inside words: sweep the ink from the left, closing gaps no space lies in
+    for (bool again = true; again;) {
+        again = false;
+        std::vector<const GlyphInk *> inked;
+        for (const GlyphInk &g : glyphs)
+            if (g.inked) inked.push_back(&g);
+        std::sort(inked.begin(), inked.end(), [](const GlyphInk *a, const GlyphInk *b) { return anchor(*a) < anchor(*b); });
+        for (size_t i = 1; i < inked.size() && !again; i++) {
+            double reach = -1e30;
+            for (size_t j = 0; j < i; j++) reach = std::max(reach, inked[j]->right + inked[j]->shift);
+            double next = anchor(*inked[i]), gap = next - reach;
+            if (gap <= group_gap) continue;
+            bool spaced = false;
+            for (const GlyphInk &g : glyphs)
+                spaced = spaced || (g.space && g.end + g.shift > reach && g.pen + g.shift < next);
+            if (spaced) continue;
+            move_from(next, group_gap - gap);
+            again = true;
+        }
+    }
+    // across spaces: the words' ink apart by a word gap; a glyph belongs to
+    // the side its pen is on (the tail of a reh reaches back under the space)
+    for (GlyphInk &s : glyphs) {
+        if (!s.space) continue;
+        double before = -1e30, after = 1e30, from = s.end + s.shift;
+        for (const GlyphInk &g : glyphs) {
+            if (!g.inked) continue;
+            if (g.end + g.shift <= s.pen + s.shift + 1e-9 && g.pen < s.pen)
+                before = std::max(before, g.right + g.shift);
+            else if (g.pen + g.shift >= from - 1e-9)
+                after = std::min(after, g.left + g.shift);
+        }
+        if (before > -1e30 && after < 1e30 && after - before < word_gap) {
+            double by = word_gap - (after - before);
+            for (GlyphInk &g : glyphs)
+                if (g.pen + g.shift >= from - 1e-9) g.shift += by;
+            total += by;
+        }
+    }
+    return total;
 }
 
 struct Run {
@@ -275,6 +366,8 @@ ShapedText shape_text(FontSet *fonts, const std::u32string &text, double em, con
         hb_glyph_info_t *info = hb_buffer_get_glyph_infos(buf, &count);
         hb_glyph_position_t *pos = hb_buffer_get_glyph_positions(buf, &count);
         double track = r.font == LATIN || !script_joins(r.script) ? style.tracking[r.font] : 0.0;
+        size_t first = out.glyphs.size();
+        std::vector<GlyphInk> inks;
         for (unsigned g = 0; g < count; g++) {
             if (info[g].codepoint == 0) {
                 out.missing = (int)text[info[g].cluster];
@@ -288,27 +381,44 @@ ShapedText shape_text(FontSet *fonts, const std::u32string &text, double em, con
             sg.y = -pos[g].y_offset * px + style.rise[r.font];
             sg.k = px;
             out.glyphs.push_back(sg);
+            GlyphInk ink;
+            ink.space = text[info[g].cluster] == U' ';
+            ink.pen = pen;
             hb_glyph_extents_t e;
             if (hb_font_get_glyph_extents(lf.hb, sg.gid, &e) && e.width != 0 && e.height != 0) {
-                double top = -sg.y + e.y_bearing * px, bottom = -(-sg.y + (e.y_bearing + e.height) * px);
-                double left = sg.x + e.x_bearing * px, right = left + e.width * px;
-                if (first_ink) {
-                    out.ink_top = top;
-                    out.ink_bottom = bottom;
-                    out.ink_left = left;
-                    out.ink_right = right;
-                    first_ink = false;
-                }
-                out.ink_top = std::max(out.ink_top, top);
-                out.ink_bottom = std::max(out.ink_bottom, bottom);
-                out.ink_left = std::min(out.ink_left, left);
-                out.ink_right = std::max(out.ink_right, right);
-                out.font_top[r.font] = std::max(out.font_top[r.font], top);
-                out.font_bottom[r.font] = std::max(out.font_bottom[r.font], bottom);
+                ink.inked = true;
+                ink.top = -sg.y + e.y_bearing * px;
+                ink.bottom = -(-sg.y + (e.y_bearing + e.height) * px);
+                ink.left = sg.x + e.x_bearing * px;
+                ink.right = ink.left + e.width * px;
             }
             pen += pos[g].x_advance * px;
             if (pos[g].x_advance != 0) pen += track;
-            if (track == 0.0 && text[info[g].cluster] == U' ') pen += style.word_space;
+            if (track == 0.0 && ink.space) pen += style.word_space;
+            ink.end = pen;
+            inks.push_back(ink);
+        }
+        if (r.font == 0 && fonts->nastaliq) {
+            double em_px = em * lf.scale * style.scale[r.font];
+            pen += even_nastaliq_gaps(inks, NASTALIQ_GROUP_GAP * em_px, NASTALIQ_WORD_GAP * em_px);
+            for (size_t g = 0; g < inks.size(); g++) out.glyphs[first + g].x += inks[g].shift;
+        }
+        for (const GlyphInk &ink : inks) {
+            if (!ink.inked) continue;
+            double left = ink.left + ink.shift, right = ink.right + ink.shift;
+            if (first_ink) {
+                out.ink_top = ink.top;
+                out.ink_bottom = ink.bottom;
+                out.ink_left = left;
+                out.ink_right = right;
+                first_ink = false;
+            }
+            out.ink_top = std::max(out.ink_top, ink.top);
+            out.ink_bottom = std::max(out.ink_bottom, ink.bottom);
+            out.ink_left = std::min(out.ink_left, left);
+            out.ink_right = std::max(out.ink_right, right);
+            out.font_top[r.font] = std::max(out.font_top[r.font], ink.top);
+            out.font_bottom[r.font] = std::max(out.font_bottom[r.font], ink.bottom);
         }
     }
     hb_buffer_destroy(buf);

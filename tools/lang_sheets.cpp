@@ -14,6 +14,7 @@
 #include "text/language.h"
 #include "text/strings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -27,15 +28,39 @@
 
 enum {
     SHEET_W = 2000,
-    SHEET_H = 3380,
+    SHEET_H = 6200,  // room for the taller rows of Urdu
     COLUMN_W = 1000,
     NORMAL_ROW = 30,
     LARGE_ROW = 52,
     LABEL_W = 44,
 };
 
+// the row pitch of a size: more for a language whose pieces are taller
+static int row_pitch(int large) {
+    const LanguageRecord &l = language_table[get_language()];
+    int tallest = 0;
+    for (int id = 3; id < STRING_COUNT; id++) {
+        uint16_t start = l.string_variants[2 * id + large];
+        if (start == 0xFFFF) continue;
+        for (int i = 0; l.piece_sequences[start + i] != 0; i++)
+            if (l.piece_sequences[start + i] > 0) tallest = std::max(tallest, (int)l.piece_rects[l.piece_sequences[start + i] - 1].h);
+    }
+    return large ? std::max((int)LARGE_ROW, LARGE_ROW + (tallest - 116) / 2) : std::max((int)NORMAL_ROW, NORMAL_ROW + (tallest - 68) / 2);
+}
+
 static bool has_large(int id) {
     return language_table[get_language()].string_variants[2 * id + 1] != 0xFFFF;
+}
+
+// the height the two columns fill, at least the sheets' usual one
+static int sheet_height(void) {
+    int normal = 0, large = 0;
+    for (int id = 0; id < STRING_COUNT; id++) {
+        if (id == 2) continue;
+        normal++;
+        large += has_large(id);
+    }
+    return std::min((int)SHEET_H, std::max({3380, 28 + normal * row_pitch(0), 144 + large * row_pitch(1)}));
 }
 
 static int draw_sample(int id, int x, int y, int large, int32_t align, uint32_t colour, int max_width) {
@@ -62,7 +87,7 @@ static void draw_column(int column, int large) {
     const uint32_t LABEL = 0xFF8C8070, TEXT = large ? 0xFF78DEFF : 0xFFFFFFFF;
     bool rtl = language_table[get_language()].right_to_left;
     int left = column * COLUMN_W + LABEL_W, right = (column + 1) * COLUMN_W - 12;
-    int y = 8;
+    int y = 8 + (row_pitch(large) - (large ? LARGE_ROW : NORMAL_ROW)) / 2;
     if (large) {
         draw_title_logo(left, y, 104);
         y += 116;
@@ -73,7 +98,7 @@ static void draw_column(int column, int large) {
         snprintf(label, sizeof label, "%d", id);
         draw_glyph_text_at(label, column * COLUMN_W + 6, y + (large ? 12 : 2), 0, ALIGN_LEFT, LABEL);
         draw_sample(id, rtl ? right : left, y, large, rtl ? ALIGN_RIGHT : ALIGN_LEFT, TEXT, right - left);
-        y += large ? LARGE_ROW : NORMAL_ROW;
+        y += row_pitch(large);
     }
 }
 
@@ -105,7 +130,8 @@ int main(int argc, char **argv) {
         draw_column(1, 1);
         SDL_RenderPresent(soft);
         std::string path = std::string(argv[1]) + "/sheet_" + language_code(i) + ".png";
-        if (!stbi_write_png(path.c_str(), SHEET_W, SHEET_H, 4, surface->pixels, surface->pitch)) {
+        int h = sheet_height();
+        if (!stbi_write_png(path.c_str(), SHEET_W, h, 4, surface->pixels, surface->pitch)) {
             fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;
         }
