@@ -13,8 +13,12 @@ enum { PLATFORM_DEVICE_PIXELS = 1 };
 // false while a city's picture is still on its way to the page (web/page.cpp);
 // the first question for a city sends for it
 bool page_city_ready(int city);
+// false while fixed image `image` (render/textures.h: the glyph fonts) is on
+// its way to the page; the first question sends for it
+bool page_image_ready(int image);
 #else
 enum { PLATFORM_HUGE_PAGES = 1 };
 enum { PLATFORM_DEVICE_PIXELS = 0 };
 inline bool page_city_ready(int) { return true; }
+inline bool page_image_ready(int) { return true; }
 #endif

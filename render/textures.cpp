@@ -144,17 +144,23 @@ void create_textures(SDL_Renderer *r, SDL_Surface *target) {
     // Start-up then costs about as much as the largest decode. The atlas is
     // decoded once and uploaded into both of its textures.
     DecodedImage images[FIXED_IMAGE_COUNT];
-    for (int i = 0; i < FIXED_IMAGE_COUNT; i++)
+    // an image still on its way to the page is made when a draw first needs it after it came
+    bool later[FIXED_IMAGE_COUNT];
+    for (int i = 0; i < FIXED_IMAGE_COUNT; i++) {
         images[i] = DecodedImage{FIXED_IMAGE_FILES[i].bytes, FIXED_IMAGE_FILES[i].length, nullptr, 0, 0, nullptr};
+        later[i] = !page_image_ready(i);
+        fixed_image_pending[i] = later[i];
+    }
     // a worker that cannot be started leaves its decode to this thread
     SDL_Thread *workers[FIXED_IMAGE_COUNT];
     for (int i = FIXED_IMAGE_COUNT - 1; i >= 0; i--)
-        workers[i] = SDL_CreateThread(decode_thread, "decode", &images[i]);
+        workers[i] = later[i] ? nullptr : SDL_CreateThread(decode_thread, "decode", &images[i]);
 
     const int *SOURCE = FIXED_TEXTURE_SOURCE;
     int header_w[FIXED_IMAGE_COUNT] = {}, header_h[FIXED_IMAGE_COUNT] = {};
     for (int t = 0; t < FIXED_TEXTURES; t++) {
         const DecodedImage &d = images[SOURCE[t]];
+        if (later[SOURCE[t]]) continue;
         int channels;
         int &w = header_w[SOURCE[t]], &h = header_h[SOURCE[t]];
         *FIXED_TEXTURE_SLOTS[t] = w || stbi_info_from_memory(d.bytes, d.length, &w, &h, &channels)
@@ -164,6 +170,7 @@ void create_textures(SDL_Renderer *r, SDL_Surface *target) {
 
     for (int t = 0; t < FIXED_TEXTURES; t++) {
         DecodedImage &d = images[SOURCE[t]];
+        if (later[SOURCE[t]]) continue;
         if (t == 0 || SOURCE[t] != SOURCE[t - 1]) {
             if (workers[SOURCE[t]])
                 SDL_WaitThread(workers[SOURCE[t]], nullptr);
@@ -196,6 +203,7 @@ void create_textures_when_needed(SDL_Renderer *r, SDL_Surface *target) {
 
 void make_fixed_image(int32_t image) {
     if ((uint32_t)image >= (uint32_t)FIXED_IMAGE_COUNT || !fixed_image_pending[image]) return;
+    if (!page_image_ready(image)) return;
     fixed_image_pending[image] = 0;
     DecodedImage d = {FIXED_IMAGE_FILES[image].bytes, FIXED_IMAGE_FILES[image].length, nullptr, 0, 0, nullptr};
     decode_image(&d);

@@ -4,8 +4,9 @@
 # subtract two labels here.
 #   cmake -DASSETS=DIR -DCODES=da,sv,... -P embed.cmake inside|fetched OUT.S
 # inside: every image in the program (node). fetched: the fixed images in the
-# program, and for each city and language picture zeroed room of its size,
-# which the page fills when the game first needs it (web/page.cpp).
+# program but the two glyph fonts, and for those and each city and language
+# picture zeroed room of its size, which the page fills when the game first
+# needs it (web/page.cpp).
 math(EXPR last "${CMAKE_ARGC} - 1")
 math(EXPR before "${CMAKE_ARGC} - 2")
 set(out "${CMAKE_ARGV${last}}")
@@ -57,8 +58,8 @@ endif()
 embed(${ASSETS}/sprite_atlas.png SPRITE_ATLAS_PNG 1)
 embed(${ASSETS}/title_art.png TITLE_ART_PNG 1)
 embed(${ASSETS}/art.png ART_PNG 1)
-embed(${ASSETS}/glyphs_small.png SMALL_GLYPHS_PNG 1)
-embed(${ASSETS}/glyphs_large.png LARGE_GLYPHS_PNG 1)
+cmake_language(CALL ${put} ${ASSETS}/glyphs_small.png SMALL_GLYPHS_PNG 1)
+cmake_language(CALL ${put} ${ASSETS}/glyphs_large.png LARGE_GLYPHS_PNG 1)
 set(bytes "")
 set(lengths "")
 foreach(c RANGE 0 49)

@@ -23,8 +23,9 @@
 extern "C" const int32_t PAGE_IMAGES_FETCHED;
 
 enum : uint8_t { IMAGES_ABSENT, IMAGES_COMING, IMAGES_HERE };
-// cities first, then languages
-enum { PICTURE_SETS = CITY_COUNT + LANGUAGE_COUNT };
+// cities first, then languages, then the two glyph fonts, which the title
+// screen's first frame does without: they are sent for once it is shown
+enum { GLYPH_SETS = CITY_COUNT + LANGUAGE_COUNT, PICTURE_SETS = GLYPH_SETS + 2 };
 static uint8_t picture_state[PICTURE_SETS];
 static bool city_missing;
 
@@ -54,6 +55,12 @@ static void request(int set) {
     if (picture_state[set] != IMAGES_ABSENT) return;
     picture_state[set] = IMAGES_COMING;
     char first[48], second[48];
+    if (set >= GLYPH_SETS) {
+        const bool small = set == GLYPH_SETS;
+        fetch_pictures(set, small ? "glyphs_small.png" : "glyphs_large.png", small ? SMALL_GLYPHS_PNG : LARGE_GLYPHS_PNG,
+                       small ? SMALL_GLYPHS_PNG_LENGTH : LARGE_GLYPHS_PNG_LENGTH, "", nullptr, 0);
+        return;
+    }
     if (set < CITY_COUNT) {
         snprintf(first, sizeof first, "cities/city_%02d.jpg", set);
         fetch_pictures(set, first, CITY_IMAGE_BYTES[set], *CITY_IMAGE_LENGTHS[set], "", nullptr, 0);
@@ -65,14 +72,24 @@ static void request(int set) {
     fetch_pictures(set, first, l.piece_atlas, l.piece_atlas_size, second, l.logo_image, l.logo_image_size);
 }
 
+static bool first_frame_drawn;
+
 bool page_city_ready(int city) {
     if (!PAGE_IMAGES_FETCHED || city < 0 || city >= CITY_COUNT) return true;
     request(city);
-    // the title screen and the levels go on to the next city
-    request((city + 1) % CITY_COUNT);
+    // the title screen and the levels go on to the next city, once the first frame is out
+    if (first_frame_drawn) request((city + 1) % CITY_COUNT);
     if (picture_state[city] == IMAGES_HERE) return true;
     city_missing = true;
     return false;
+}
+
+bool page_image_ready(int image) {
+    if (!PAGE_IMAGES_FETCHED || (image != FIXED_SMALL_GLYPHS && image != FIXED_LARGE_GLYPHS)) return true;
+    if (!first_frame_drawn) return false;
+    const int set = GLYPH_SETS + (image == FIXED_LARGE_GLYPHS);
+    request(set);
+    return picture_state[set] == IMAGES_HERE;
 }
 
 bool page_language_ready(int index) {
@@ -131,6 +148,11 @@ void page_frame_drawn(int app_state) {
     }
     EM_ASM(if (Module.frameDrawn) Module.frameDrawn($0, $1, $2, $3, $4, $5, $6), app_state, city_missing, paused,
            ui_ticks, game.water, game.heli_x, game.heli_y);
+    if (!city_missing && !first_frame_drawn) {
+        first_frame_drawn = true;
+        page_image_ready(FIXED_SMALL_GLYPHS);
+        page_image_ready(FIXED_LARGE_GLYPHS);
+    }
     city_missing = false;
 }
 

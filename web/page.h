@@ -1,10 +1,12 @@
 // page.h -- the game in a web page: what the browser build adds to the
 // desktop's code (compiled only by web/CMakeLists.txt).
 //
-// The page's program carries the fixed images; the pictures of a city and
-// the text pictures of a language are fetched the first time they are needed,
-// into the room their tables already point at (page_city_ready is in
-// app/platform.h, as the desktop's code asks it). The node build carries them all.
+// The page's program carries the fixed images but the glyph fonts; the
+// pictures of a city and the text pictures of a language are fetched the
+// first time they are needed, and the glyph fonts once the first frame is
+// out, into the room their tables already point at (page_city_ready and
+// page_image_ready are in app/platform.h, as the desktop's code asks them).
+// The node build carries them all.
 #pragma once
 
 #include <cstdint>

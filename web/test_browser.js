@@ -238,18 +238,28 @@ const scenarios = {
   },
 
   async measure(browser) {
-    const sizes = ['pjokflyv.js', 'pjokflyv.wasm'].map((f) => fs.statSync(path.join(page_dir, f)).size);
-    const gz = ['pjokflyv.js', 'pjokflyv.wasm'].map((f) =>
-      require('zlib').gzipSync(fs.readFileSync(path.join(page_dir, f)), {level: 9}).length);
     const page = await open_page(browser, '?lang=en');
     const first = await page.eval('Module.firstFrameMs');
-    const fetched = await page.eval('performance.getEntriesByType("resource").map((e) => e.name.split("/").pop() + " " + e.transferSize).join(", ")');
+    const before = await page.eval('JSON.stringify(performance.getEntriesByType("resource").filter((e) => e.responseEnd <= ' +
+      'Module.firstFrameMs).map((e) => new URL(e.name).pathname.slice(1)))');
+    // what each file costs on the wire as it is, gzipped and brotli'd (the pictures are sent as they are)
+    const wire = {raw: 0, gz: 0, br: 0};
+    for (const f of JSON.parse(before)) {
+      const file = path.join(page_dir, f);
+      if (!fs.existsSync(file)) continue;
+      const raw = fs.statSync(file).size;
+      wire.raw += raw;
+      for (const k of ['gz', 'br']) wire[k] += fs.existsSync(file + '.' + k) ? fs.statSync(file + '.' + k).size : raw;
+    }
     const f0 = await page.eval('Module.frameCount');
     await sleep(5000);
     const f1 = await page.eval('Module.frameCount');
-    console.log('download: js + wasm ' + sizes.join(' + ') + ' bytes raw, ' + gz.join(' + ') + ' gzipped; fetched: ' + fetched);
+    const mb = (n) => (n / 1048576).toFixed(2) + ' MB';
+    console.log('before the title frame: ' + JSON.parse(before).join(', '));
+    console.log('  ' + mb(wire.raw) + ' as they are, ' + mb(wire.gz) + ' with gzip, ' + mb(wire.br) + ' with brotli');
     console.log('first title frame after ' + first.toFixed(0) + ' ms; ' + ((f1 - f0) / 5).toFixed(1) + ' frames per second');
   },
+
 };
 
 // ---- the page on a phone, by touch alone
