@@ -7,6 +7,8 @@
 // Reads LANG_DIR/<code>.txt for the 32 codes (lines "<id> = <text>" or
 // "<id> NAME = <text>", '#' comments and blank lines ignored) and writes into OUT_DIR:
 //   atlas_<code>.png      grey + alpha, 4096 wide: the pieces of every string
+//   atlas_<code>_title.png the same with only the pieces of strings 0-11, the
+//                         title screen's (the web page fetches it first)
 //   logo_<code>.png       RGBA, 208 high: string 2 as the coloured logo
 //   language_table.cpp    language_table and its tables
 //   language_images.S     the .incbin of the 64 images
@@ -35,6 +37,7 @@ enum {
     BAKE_PIECE_GAP = 2,     // empty atlas px between pieces, so filtering never reads a neighbour
     BAKE_LOGO_H = 208,
     BAKE_TITLE_ID = 2,
+    BAKE_TITLE_SCREEN_LAST = 11,  // strings 0-11 are all the title screen draws
     STRING_LANGUAGE_NAME = 1,
     STRING_HELP_LANGUAGE = 7,  // "L: language – {1}", {1} the language's name
 };

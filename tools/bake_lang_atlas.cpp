@@ -319,6 +319,29 @@ bool bake_language(const std::vector<std::string> &font_paths, int index, const 
         return false;
     }
 
+    // the web page's first download: the same atlas with only the pieces the title screen draws
+    std::vector<uint8_t> title_ga(ga.size(), 0);
+    for (int id = 0; id <= BAKE_TITLE_SCREEN_LAST; id++)
+        for (int large = 0; large < 2; large++) {
+            uint16_t at = out->variants[2 * id + large];
+            if (at == 0xFFFF) continue;
+            for (size_t k = at; k < out->sequences.size() && out->sequences[k] != 0; k++) {
+                if (out->sequences[k] < 0) continue;
+                const PieceWork &p = pieces[(size_t)out->sequences[k] - 1];
+                for (int yy = p.y; yy < p.y + p.h; yy++) {
+                    const size_t from = ((size_t)yy * BAKE_ATLAS_W + (size_t)p.x) * 2;
+                    std::copy(ga.begin() + (long)from, ga.begin() + (long)(from + (size_t)p.w * 2),
+                              title_ga.begin() + (long)from);
+                }
+            }
+        }
+    std::string title_path = out_dir + "/atlas_" + lang.code + "_title.png";
+    if (!write_png_grey_alpha(title_path, BAKE_ATLAS_W, atlas_h, title_ga)) {
+        *error = "cannot write " + title_path;
+        close_fonts(fonts);
+        return false;
+    }
+
     std::string logo_path = out_dir + "/logo_" + lang.code + ".png";
     // at the logo's size even more so
     double word_space = lang.primary == FONT_NASTALIQ ? 0.25 : 0.0;

@@ -16,40 +16,64 @@
 #include "app/screens.h"
 #include "assets/assets.h"
 #include "game/game.h"
+#include "render/text_draw.h"
 #include "render/textures.h"
 #include "text/language.h"
 
 // 1 in the page's program, 0 in the node build, which carries them all (web/embed.cmake)
 extern "C" const int32_t PAGE_IMAGES_FETCHED;
 
-enum : uint8_t { IMAGES_ABSENT, IMAGES_COMING, IMAGES_HERE };
+// A language comes in two steps: first its atlas with only the title
+// screen's pieces (a seventh of the bytes) and its logo, then the whole atlas.
+enum : uint8_t { IMAGES_ABSENT, IMAGES_COMING, IMAGES_TITLE_ONLY, IMAGES_REST_COMING, IMAGES_HERE };
 // cities first, then languages, then the two glyph fonts, which the title
 // screen's first frame does without: they are sent for once it is shown
 enum { GLYPH_SETS = CITY_COUNT + LANGUAGE_COUNT, PICTURE_SETS = GLYPH_SETS + 2 };
 static uint8_t picture_state[PICTURE_SETS];
 static bool city_missing;
+static bool first_frame_drawn;
 
-extern "C" EMSCRIPTEN_KEEPALIVE void page_pictures_arrived(int set) {
-    if (set >= 0 && set < PICTURE_SETS) picture_state[set] = IMAGES_HERE;
-}
+static bool is_language(int set) { return set >= CITY_COUNT && set < GLYPH_SETS; }
 
-// fetches "name" into the room at `at` of `size` bytes, and then a second
-// file (none when second is empty); then page_pictures_arrived(set)
+// fetches "name" into the room at `at` of `size` bytes (the file may be
+// smaller when not exact), and then a second file (none when second is
+// empty); then page_pictures_arrived(set)
 // clang-format off
-EM_JS(void, fetch_pictures, (int set, const char *first, const uint8_t *at, int size,
+EM_JS(void, fetch_pictures, (int set, const char *first, const uint8_t *at, int size, int exact,
                              const char *second, const uint8_t *at2, int size2), {
     const names = [UTF8ToString(first), UTF8ToString(second)];
-    const put = (buffer, name, to, n) => {
-        if (buffer && buffer.byteLength === n) HEAPU8.set(new Uint8Array(buffer), to);
+    const put = (buffer, name, to, n, whole) => {
+        if (buffer && (buffer.byteLength === n || (!whole && buffer.byteLength <= n))) HEAPU8.set(new Uint8Array(buffer), to);
         else err("Pjokflyv: the picture " + name + " did not arrive whole");
     };
-    Promise.all([Module.fetchPicture(names[0], size), names[1] ? Module.fetchPicture(names[1], size2) : null])
+    Promise.all([Module.fetchPicture(names[0], exact ? size : 0), names[1] ? Module.fetchPicture(names[1], size2) : null])
         .then(([a, b]) => {
-            put(a, names[0], at, size);
-            if (names[1]) put(b, names[1], at2, size2);
+            put(a, names[0], at, size, exact);
+            if (names[1]) put(b, names[1], at2, size2, 1);
         }).finally(() => Module._page_pictures_arrived(set));
 });
 // clang-format on
+
+static void request_rest(int set) {
+    if (picture_state[set] != IMAGES_TITLE_ONLY) return;
+    picture_state[set] = IMAGES_REST_COMING;
+    const LanguageRecord &l = language_table[set - CITY_COUNT];
+    char name[48];
+    snprintf(name, sizeof name, "lang/atlas_%s.png", l.code);
+    fetch_pictures(set, name, l.piece_atlas, l.piece_atlas_size, 1, "", nullptr, 0);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void page_pictures_arrived(int set) {
+    if (set < 0 || set >= PICTURE_SETS) return;
+    if (is_language(set) && picture_state[set] == IMAGES_COMING) {
+        picture_state[set] = IMAGES_TITLE_ONLY;
+        if (first_frame_drawn) request_rest(set);
+        return;
+    }
+    // the texture made from the title screen's atlas is made again from the whole one
+    if (is_language(set) && set - CITY_COUNT == piece_texture_language) piece_texture_language = -1;
+    picture_state[set] = IMAGES_HERE;
+}
 
 static void request(int set) {
     if (picture_state[set] != IMAGES_ABSENT) return;
@@ -58,21 +82,21 @@ static void request(int set) {
     if (set >= GLYPH_SETS) {
         const bool small = set == GLYPH_SETS;
         fetch_pictures(set, small ? "glyphs_small.png" : "glyphs_large.png", small ? SMALL_GLYPHS_PNG : LARGE_GLYPHS_PNG,
-                       small ? SMALL_GLYPHS_PNG_LENGTH : LARGE_GLYPHS_PNG_LENGTH, "", nullptr, 0);
+                       small ? SMALL_GLYPHS_PNG_LENGTH : LARGE_GLYPHS_PNG_LENGTH, 1, "", nullptr, 0);
         return;
     }
     if (set < CITY_COUNT) {
         snprintf(first, sizeof first, "cities/city_%02d.jpg", set);
-        fetch_pictures(set, first, CITY_IMAGE_BYTES[set], *CITY_IMAGE_LENGTHS[set], "", nullptr, 0);
+        fetch_pictures(set, first, CITY_IMAGE_BYTES[set], *CITY_IMAGE_LENGTHS[set], 1, "", nullptr, 0);
         return;
     }
     const LanguageRecord &l = language_table[set - CITY_COUNT];
-    snprintf(first, sizeof first, "lang/atlas_%s.png", l.code);
+    snprintf(first, sizeof first, "lang/atlas_%s_title.png", l.code);
     snprintf(second, sizeof second, "lang/logo_%s.png", l.code);
-    fetch_pictures(set, first, l.piece_atlas, l.piece_atlas_size, second, l.logo_image, l.logo_image_size);
+    fetch_pictures(set, first, l.piece_atlas, l.piece_atlas_size, 0, second, l.logo_image, l.logo_image_size);
 }
 
-static bool first_frame_drawn;
+
 
 bool page_city_ready(int city) {
     if (!PAGE_IMAGES_FETCHED || city < 0 || city >= CITY_COUNT) return true;
@@ -97,7 +121,13 @@ bool page_language_ready(int index) {
     static int first_language = -1;
     if (first_language < 0) first_language = index;
     request(CITY_COUNT + index);
-    if (picture_state[CITY_COUNT + index] != IMAGES_HERE) return false;
+    const uint8_t state = picture_state[CITY_COUNT + index];
+    // the title screen does with its own pieces; the rest of the game waits for them all
+    const bool title_part = state == IMAGES_TITLE_ONLY || state == IMAGES_REST_COMING;
+    if (state != IMAGES_HERE && !(title_part && app_state == APP_TITLE)) {
+        request_rest(CITY_COUNT + index);
+        return false;
+    }
     // someone going through the languages with L: have the neighbours ready
     if (index != first_language) {
         request(CITY_COUNT + (index + 1) % LANGUAGE_COUNT);
@@ -150,6 +180,7 @@ void page_frame_drawn(int app_state) {
            ui_ticks, game.water, game.heli_x, game.heli_y);
     if (!city_missing && !first_frame_drawn) {
         first_frame_drawn = true;
+        for (int set = CITY_COUNT; set < GLYPH_SETS; set++) request_rest(set);
         page_image_ready(FIXED_SMALL_GLYPHS);
         page_image_ready(FIXED_LARGE_GLYPHS);
     }

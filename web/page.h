@@ -12,9 +12,11 @@
 #include <cstdint>
 
 // true once the text pictures of language `index` are there (or could not be
-// fetched: the text is then missing, as with an undecodable image); the first
-// call for a language starts its download, and once the player has switched
-// languages, the ready one's two neighbours follow so that L does not wait
+// fetched: the text is then missing, as with an undecodable image); on the
+// title screen its atlas of the title's pieces alone is enough, and the whole
+// atlas follows once the first frame is out. The first call for a language
+// starts its download, and once the player has switched languages, the ready
+// one's two neighbours follow so that L does not wait
 bool page_language_ready(int index);
 
 // the input bits the page's touch controls hold now (none while a name is typed)

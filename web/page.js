@@ -566,7 +566,7 @@
   };
   const begin = () => {
     if (build) {
-      first_names = new Set(['pjokflyv.js', 'pjokflyv.wasm', 'lang/atlas_' + guessed + '.png',
+      first_names = new Set(['pjokflyv.js', 'pjokflyv.wasm', 'lang/atlas_' + guessed + '_title.png',
         'lang/logo_' + guessed + '.png', 'cities/city_00.jpg']);
       for (const n of first_names) first_total += build.sizes[n] || 0;
     }
