@@ -3,7 +3,8 @@
 #   bash run.sh play [game options...]   build the game and start it
 #   bash run.sh test                     build, then run the whole test suite, also under the sanitizers,
 #                                        each fuzz target for a short while, and in the browser
-#   bash run.sh web                      build the web page into build/web and serve it on 127.0.0.1:8000
+#   bash run.sh web                      build the web page into build/web and serve it with the score
+#                                        server on 127.0.0.1:8000
 # Missing Debian packages are installed first (with sudo when not root).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -69,8 +70,10 @@ case "${1:-}" in
   web)
     install_missing "${WEB_PACKAGES[@]}"
     PJOK_JOBS=$jobs bash web/build.sh
-    echo "Pjokflyv in the browser: http://127.0.0.1:8000/"
-    exec python3 -m http.server 8000 --bind 127.0.0.1 --directory build/web
+    # the page and the online score table from one origin
+    cmake --build --preset release -j "$jobs" --target pjokflyv-server
+    echo "Pjokflyv in the browser: http://127.0.0.1:8000/ (scores: http://127.0.0.1:8000/scores)"
+    exec ./build/release/server/pjokflyv-server --web build/web --listen 127.0.0.1:8000
     ;;
   *)
     echo "usage: bash run.sh play [options] | bash run.sh test | bash run.sh web" >&2

@@ -12,7 +12,7 @@ enum { BUCKET_COUNT = sizeof BUCKETS / sizeof BUCKETS[0] };
 
 struct Metrics {
     std::mutex mutex;
-    std::map<std::pair<std::string, int>, long long> requests;
+    std::map<std::pair<std::string, int>, long long> requests;  // (method route, status)
     std::map<std::string, long long> rejections;
     long long verifications = 0;
     long long buckets[BUCKET_COUNT] = {};
@@ -23,9 +23,14 @@ Metrics metrics;
 
 }  // namespace
 
-void count_request(const char *route, int status) {
+void count_request(const std::string &method, const char *route, int status) {
+    // a method of our own naming only: nobody grows the table with made-up ones
+    static const char *const KNOWN[] = {"GET", "POST", "HEAD", "PUT", "DELETE", "OPTIONS", "PATCH"};
+    const char *m = "other";
+    for (const char *k : KNOWN)
+        if (method == k) m = k;
     std::lock_guard<std::mutex> hold(metrics.mutex);
-    metrics.requests[{route, status}]++;
+    metrics.requests[{std::string(m) + " " + route, status}]++;
 }
 
 void count_verification(double seconds) {
@@ -48,8 +53,10 @@ std::string metrics_text(void) {
     out += "# HELP pjokflyv_requests_total HTTP requests answered, by route and status.\n";
     out += "# TYPE pjokflyv_requests_total counter\n";
     for (const auto &r : metrics.requests) {
-        snprintf(line, sizeof line, "pjokflyv_requests_total{route=\"%s\",status=\"%d\"} %lld\n",
-                 r.first.first.c_str(), r.first.second, r.second);
+        const std::string &key = r.first.first;
+        size_t space = key.find(' ');
+        snprintf(line, sizeof line, "pjokflyv_requests_total{method=\"%s\",route=\"%s\",status=\"%d\"} %lld\n",
+                 key.substr(0, space).c_str(), key.c_str() + space + 1, r.first.second, r.second);
         out += line;
     }
     out += "# HELP pjokflyv_verifications_total Recordings replayed.\n";

@@ -4,8 +4,8 @@
 
 #include <string>
 
-// a request answered: its route (the pattern, e.g. "/api/scores/:id") and status
-void count_request(const char *route, int status);
+// a request answered: its method, route (the pattern, e.g. "/api/scores/:id") and status
+void count_request(const std::string &method, const char *route, int status);
 // a recording checked (accepted or not) and how long it took
 void count_verification(double seconds);
 // a submission refused, by a short reason ("mismatch", "unreadable", "name",

@@ -1,5 +1,6 @@
 #include "server/pages.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
@@ -18,7 +19,7 @@ nlohmann::json entry_object(const Entry &e) {
                           {"lives", e.lives},
                           {"phase", e.phase},
                           {"autopilot", e.autopilot != 0},
-                          {"autopilot_share", e.autopilot_share},
+                          {"autopilot_share", std::round(e.autopilot_share * 10000.0) / 10000.0},
                           {"revision", e.revision},
                           {"result_line", e.result_line},
                           {"date", e.created},

@@ -70,6 +70,12 @@ std::string client_address(const httplib::Request &req, const ServerOptions &o) 
     return req.remote_addr;
 }
 
+void database_down(httplib::Response &res, const std::string &why) {
+    fprintf(stderr, "pjokflyv-server: %s\n", why.c_str());
+    res.set_header("Retry-After", "5");
+    answer_error(res, 503, "the score table is not available now");
+}
+
 void post_score(const Context &cx, const httplib::Request &req, httplib::Response &res) {
     int wait = rate_limit_wait(client_address(req, *cx.options), cx.options->rate_per_minute);
     if (wait > 0) {
@@ -91,6 +97,18 @@ void post_score(const Context &cx, const httplib::Request &req, httplib::Respons
         return;
     }
     if (sub.name.empty()) sub.name = DEFAULT_PLAYER_NAME;
+    // a game sent before is not replayed again
+    const std::string digest = digest_hex(sub.recording);
+    Entry e;
+    bool existing = false;
+    if (!store_find(cx.store, digest, &e, &existing, &why)) {
+        count_rejection("database");
+        return database_down(res, why);
+    }
+    if (existing) {
+        res.set_header("Location", "/api/scores/" + std::to_string(e.id));
+        return answer_json(res, 200, entry_json(e));
+    }
     if (!check_slot_take(cx.checks)) {
         count_rejection("busy");
         res.set_header("Retry-After", "1");
@@ -108,7 +126,6 @@ void post_score(const Context &cx, const httplib::Request &req, httplib::Respons
         answer_error(res, 422, v.reason);
         return;
     }
-    Entry e;
     e.name = sub.name;
     e.score = v.score;
     e.level = v.level;
@@ -121,13 +138,9 @@ void post_score(const Context &cx, const httplib::Request &req, httplib::Respons
     e.autopilot = v.autopilot_share > AUTOPILOT_MARK_SHARE;
     e.revision = verify_revision();
     e.result_line = v.result_line;
-    bool existing = false;
-    if (!store_add(cx.store, &e, sub.recording, digest_hex(sub.recording), &existing, &why)) {
+    if (!store_add(cx.store, &e, sub.recording, digest, &existing, &why)) {
         count_rejection("database");
-        fprintf(stderr, "pjokflyv-server: %s\n", why.c_str());
-        answer_error(res, 503, "the score table is not available now");
-        res.set_header("Retry-After", "5");
-        return;
+        return database_down(res, why);
     }
     res.set_header("Location", "/api/scores/" + std::to_string(e.id));
     answer_json(res, existing ? 200 : 201, entry_json(e));
@@ -140,12 +153,6 @@ bool query_number(const httplib::Request &req, const char *key, int64_t fallback
     if (parse_count(req.get_param_value(key), max, out)) return true;
     answer_error(res, 400, std::string(key) + " must be a whole number from 0 to " + std::to_string(max));
     return false;
-}
-
-void database_down(httplib::Response &res, const std::string &why) {
-    fprintf(stderr, "pjokflyv-server: %s\n", why.c_str());
-    res.set_header("Retry-After", "5");
-    answer_error(res, 503, "the score table is not available now");
 }
 
 void list_scores(const Context &cx, const httplib::Request &req, httplib::Response &res) {
@@ -330,7 +337,7 @@ int run_server(const ServerOptions &o) {
                 answer_error(res, res.status, res.status == 400 ? "bad request" : "refused");
         });
         svr.set_logger([&cx](const httplib::Request &req, const httplib::Response &res) {
-            count_request(route_of(req, cx), res.status);
+            count_request(req.method, route_of(req, cx), res.status);
         });
         int port = o.port;
         if (port == 0) {

@@ -32,14 +32,18 @@ typedef std::vector<std::vector<std::string>> Rows;
 
 }  // namespace
 
+// one connection of either engine; used by one call at a time
+struct Link {
+    sqlite3 *lite;
+    PGconn *pg;
+};
+
 struct Store {
     int kind;
-    // SQLite: one connection; its mutex is held for the length of a call
-    sqlite3 *lite;
-    std::mutex lite_mutex;
-    // PostgreSQL: a pool of connections, each used by one call at a time
-    std::string url;
-    std::vector<PGconn *> idle;
+    std::string where;  // the file, or the URL
+    // a pool of connections: SQLite in WAL mode reads on several at once
+    // and takes writers in turn; PostgreSQL does both
+    std::vector<Link> idle;
     size_t open_count;
     std::mutex pool_mutex;
     std::condition_variable pool_free;
@@ -47,40 +51,74 @@ struct Store {
 
 namespace {
 
-enum { PG_POOL_SIZE = 8, SQLITE_BUSY_MS = 10000 };
+enum { POOL_SIZE = 8, SQLITE_BUSY_MS = 10000 };
 
 // one database connection for the length of a call
 struct Conn {
     Store *store;
-    PGconn *pg;
+    Link link;
 };
+
+void close_link(Link *l) {
+    if (l->lite) sqlite3_close(l->lite);
+    if (l->pg) PQfinish(l->pg);
+    *l = Link{nullptr, nullptr};
+}
+
+// a new connection, or false with *why
+bool open_link(Store *s, Link *l, std::string *why) {
+    *l = Link{nullptr, nullptr};
+    if (s->kind == KIND_POSTGRES) {
+        l->pg = PQconnectdb(s->where.c_str());
+        return true;  // checked (and remade) when taken
+    }
+    int rc = sqlite3_open_v2(s->where.c_str(), &l->lite,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        *why = "cannot open the database " + s->where + ": " + (l->lite ? sqlite3_errmsg(l->lite) : "out of memory");
+        close_link(l);
+        return false;
+    }
+    sqlite3_busy_timeout(l->lite, SQLITE_BUSY_MS);
+    // every answered submission is on disk before its answer goes out
+    char *err = nullptr;
+    if (sqlite3_exec(l->lite, "PRAGMA synchronous=FULL", nullptr, nullptr, &err) != SQLITE_OK) {
+        *why = "the database " + s->where + ": " + (err ? err : "PRAGMA synchronous failed");
+        sqlite3_free(err);
+        close_link(l);
+        return false;
+    }
+    return true;
+}
 
 bool acquire(Store *s, Conn *c, std::string *why) {
     c->store = s;
-    c->pg = nullptr;
-    if (s->kind == KIND_SQLITE) {
-        s->lite_mutex.lock();
-        return true;
-    }
+    c->link = Link{nullptr, nullptr};
     std::unique_lock<std::mutex> hold(s->pool_mutex);
-    s->pool_free.wait(hold, [s] { return !s->idle.empty() || s->open_count < PG_POOL_SIZE; });
+    s->pool_free.wait(hold, [s] { return !s->idle.empty() || s->open_count < POOL_SIZE; });
     if (!s->idle.empty()) {
-        c->pg = s->idle.back();
+        c->link = s->idle.back();
         s->idle.pop_back();
     } else {
         s->open_count++;
         hold.unlock();
-        c->pg = PQconnectdb(s->url.c_str());
+        bool ok = open_link(s, &c->link, why);
         hold.lock();
+        if (!ok) {
+            s->open_count--;
+            s->pool_free.notify_one();
+            return false;
+        }
     }
     hold.unlock();
+    if (s->kind == KIND_SQLITE) return true;
     // a connection lost since (the database restarted) is made again
-    if (PQstatus(c->pg) != CONNECTION_OK) PQreset(c->pg);
-    if (PQstatus(c->pg) != CONNECTION_OK) {
-        *why = std::string("cannot connect to PostgreSQL: ") + PQerrorMessage(c->pg);
+    if (PQstatus(c->link.pg) != CONNECTION_OK) PQreset(c->link.pg);
+    if (PQstatus(c->link.pg) != CONNECTION_OK) {
+        *why = std::string("cannot connect to PostgreSQL: ") + PQerrorMessage(c->link.pg);
+        while (!why->empty() && why->back() == '\n') why->pop_back();
         std::lock_guard<std::mutex> again(s->pool_mutex);
-        s->idle.push_back(c->pg);
-        c->pg = nullptr;
+        s->idle.push_back(c->link);
         s->pool_free.notify_one();
         return false;
     }
@@ -89,12 +127,8 @@ bool acquire(Store *s, Conn *c, std::string *why) {
 
 void release(Conn *c) {
     Store *s = c->store;
-    if (s->kind == KIND_SQLITE) {
-        s->lite_mutex.unlock();
-        return;
-    }
     std::lock_guard<std::mutex> hold(s->pool_mutex);
-    s->idle.push_back(c->pg);
+    s->idle.push_back(c->link);
     s->pool_free.notify_one();
 }
 
@@ -166,8 +200,8 @@ bool run_pg(PGconn *db, const char *sql, const std::vector<Param> &params, Rows 
 }
 
 bool run(Conn *c, const char *sql, const std::vector<Param> &params, Rows *rows, std::string *why) {
-    if (c->store->kind == KIND_SQLITE) return run_sqlite(c->store->lite, sql, params, rows, why);
-    return run_pg(c->pg, sql, params, rows, why);
+    if (c->store->kind == KIND_SQLITE) return run_sqlite(c->link.lite, sql, params, rows, why);
+    return run_pg(c->link.pg, sql, params, rows, why);
 }
 
 // a transaction that is rolled back unless committed
@@ -225,12 +259,12 @@ static_assert(sizeof SCHEMA_STEPS_POSTGRES / sizeof SCHEMA_STEPS_POSTGRES[0] == 
 bool run_script(Conn *c, const char *sql, std::string *why) {
     if (c->store->kind == KIND_SQLITE) {
         char *err = nullptr;
-        if (sqlite3_exec(c->store->lite, sql, nullptr, nullptr, &err) == SQLITE_OK) return true;
+        if (sqlite3_exec(c->link.lite, sql, nullptr, nullptr, &err) == SQLITE_OK) return true;
         *why = std::string("SQLite: ") + (err ? err : "error");
         sqlite3_free(err);
         return false;
     }
-    PGresult *r = PQexec(c->pg, sql);
+    PGresult *r = PQexec(c->link.pg, sql);
     bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
     if (!ok) *why = std::string("PostgreSQL: ") + PQresultErrorMessage(r);
     PQclear(r);
@@ -329,29 +363,22 @@ std::string digest_hex(const std::string &bytes) {
 }
 
 Store *store_open(const std::string &where, std::string *why) {
+    // SQLite's count of its memory takes one lock for every allocation of every thread
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     Store *s = new Store();
-    s->lite = nullptr;
     s->open_count = 0;
-    if (is_postgres_url(where)) {
-        s->kind = KIND_POSTGRES;
-        s->url = where;
-    } else {
-        s->kind = KIND_SQLITE;
-        int rc = sqlite3_open_v2(where.c_str(), &s->lite,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-        if (rc != SQLITE_OK) {
-            *why = "cannot open the database " + where + ": " + (s->lite ? sqlite3_errmsg(s->lite) : "out of memory");
-            store_close(s);
-            return nullptr;
-        }
-        sqlite3_busy_timeout(s->lite, SQLITE_BUSY_MS);
-        // every answered submission is on disk before its answer goes out
+    s->where = where;
+    s->kind = is_postgres_url(where) ? KIND_POSTGRES : KIND_SQLITE;
+    if (s->kind == KIND_SQLITE) {
+        // WAL is the file's own setting: set once, kept by every connection
         Conn c;
-        acquire(s, &c, why);
         Rows rows;
-        bool ok = run(&c, "PRAGMA journal_mode=WAL", {}, &rows, why) &&
-                  run(&c, "PRAGMA synchronous=FULL", {}, nullptr, why);
-        release(&c);
+        bool ok = acquire(s, &c, why);
+        if (ok) {
+            ok = run(&c, "PRAGMA journal_mode=WAL", {}, &rows, why);
+            release(&c);
+        }
         if (ok && (rows.empty() || rows[0][0] != "wal")) {
             *why = "the database " + where + " cannot be put in WAL mode";
             ok = false;
@@ -370,8 +397,7 @@ Store *store_open(const std::string &where, std::string *why) {
 
 void store_close(Store *s) {
     if (!s) return;
-    if (s->lite) sqlite3_close(s->lite);
-    for (PGconn *c : s->idle) PQfinish(c);
+    for (Link &l : s->idle) close_link(&l);
     delete s;
 }
 
@@ -415,6 +441,22 @@ bool store_get(Store *s, int64_t id, Entry *e, bool *found, std::string *why) {
     Rows rows;
     bool ok = run(&c, (std::string("SELECT ") + ENTRY_COLUMNS + " FROM entries WHERE id = $1").c_str(),
                   {int_param(id)}, &rows, why);
+    if (ok && !rows.empty()) {
+        *found = true;
+        read_entry(rows[0], e);
+        ok = rank_of(&c, e, why);
+    }
+    release(&c);
+    return ok;
+}
+
+bool store_find(Store *s, const std::string &digest, Entry *e, bool *found, std::string *why) {
+    *found = false;
+    Conn c;
+    if (!acquire(s, &c, why)) return false;
+    Rows rows;
+    bool ok = run(&c, (std::string("SELECT ") + ENTRY_COLUMNS + " FROM entries WHERE digest = $1").c_str(),
+                  {text_param(digest)}, &rows, why);
     if (ok && !rows.empty()) {
         *found = true;
         read_entry(rows[0], e);

@@ -41,6 +41,8 @@ void store_close(Store *store);
 bool store_add(Store *store, Entry *e, const std::string &recording, const std::string &digest, bool *existing,
                std::string *why);
 bool store_get(Store *store, int64_t id, Entry *e, bool *found, std::string *why);
+// the entry of the recording with this digest
+bool store_find(Store *store, const std::string &digest, Entry *e, bool *found, std::string *why);
 bool store_recording(Store *store, int64_t id, std::string *text, bool *found, std::string *why);
 // one list, best first (ties: the earlier entry first), and its length
 bool store_list(Store *store, int32_t revision, int32_t autopilot, int64_t limit, int64_t offset,

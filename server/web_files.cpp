@@ -23,6 +23,7 @@ const char *type_of(const std::string &path) {
         {".jpg", "image/jpeg"},                {".jpeg", "image/jpeg"},
         {".svg", "image/svg+xml"},             {".txt", "text/plain; charset=utf-8"},
         {".ico", "image/x-icon"},              {".webp", "image/webp"},
+        {".webmanifest", "application/manifest+json"}, {".mjs", "text/javascript; charset=utf-8"},
     };
     for (const auto &t : TYPES) {
         size_t n = strlen(t.ext);

@@ -94,9 +94,11 @@ TEST_F(SqliteServer, RanksVerifiedGamesAndServesThem) {
     EXPECT_NE(html.find(">Bo<"), std::string::npos);
     EXPECT_EQ(get(c, "/").body, html);
     std::string metrics = get(c, "/metrics").body;
-    for (const char *line : {"pjokflyv_requests_total{route=\"/api/scores\",status=\"201\"} 3",
-                             "pjokflyv_verifications_total 4", "pjokflyv_verification_seconds_count 4",
-                             "pjokflyv_verification_seconds_bucket{le=\"+Inf\"} 4"})
+    for (const char *line : {"pjokflyv_requests_total{method=\"POST\",route=\"/api/scores\",status=\"201\"} 3",
+                             "pjokflyv_requests_total{method=\"POST\",route=\"/api/scores\",status=\"200\"} 1",
+                             // the game sent twice is replayed once
+                             "pjokflyv_verifications_total 3", "pjokflyv_verification_seconds_count 3",
+                             "pjokflyv_verification_seconds_bucket{le=\"+Inf\"} 3"})
         EXPECT_NE(metrics.find(line), std::string::npos) << line << "\n" << metrics;
 }
 
