@@ -1,7 +1,7 @@
 // The score server's cost: replaying one recording with the autopilot
 // beside it, as checks per second on one core. The recordings are made by
 // the game's recorder first: two minutes of the autopilot, and the longest
-// game a recording may hold.
+// game the server replays (an hour).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -31,7 +31,7 @@ static void check(benchmark::State &state, const std::string &text) {
     }
     Verdict v;
     for (auto _ : state) {
-        if (!verify_recording(text.data(), text.size(), &v)) {
+        if (!verify_recording(text.data(), text.size(), VERIFY_DEFAULT_MAX_STEPS, &v)) {
             state.SkipWithError(v.reason);
             break;
         }
@@ -49,7 +49,7 @@ static void BM_CheckAutopilot7200(benchmark::State &state) {
 BENCHMARK(BM_CheckAutopilot7200)->Arg(1)->Arg(25)->Arg(50)->Unit(benchmark::kMillisecond);
 
 static void BM_CheckLongestGame(benchmark::State &state) {
-    static const std::string text = recorded(1, verify_max_steps());
+    static const std::string text = recorded(1, VERIFY_DEFAULT_MAX_STEPS);
     check(state, text);
 }
 BENCHMARK(BM_CheckLongestGame)->Unit(benchmark::kMillisecond);

@@ -29,6 +29,7 @@ const char USAGE[] =
     "  --checks N            recordings replayed at once (one per core)\n"
     "  --threads N           connections served at once (32)\n"
     "  --timeout S           read and write timeout in seconds (5)\n"
+    "  --max-steps N         the longest game replayed, in steps (216000, an hour)\n"
     "  --forwarded-for       take the client's address from X-Forwarded-For (behind a proxy)\n";
 
 // $XDG_DATA_HOME/pjokflyv/scores.sqlite, the folder made; empty without a home
@@ -165,7 +166,7 @@ int main(int argc, char **argv) {
         std::string a = argv[i];
         const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
         bool takes_value = a == "--listen" || a == "--db" || a == "--web" || a == "--rate" || a == "--checks" ||
-                           a == "--threads" || a == "--timeout";
+                           a == "--threads" || a == "--timeout" || a == "--max-steps";
         if (takes_value && !value) return usage_error(a + " needs a value");
         if (a == "--help" || a == "-h") {
             fputs(USAGE, stdout);
@@ -187,6 +188,8 @@ int main(int argc, char **argv) {
             int t;
             if (!int_option(value, 1, 3600, &t)) return usage_error(std::string("--timeout ") + value);
             o.read_timeout = o.write_timeout = t;
+        } else if (a == "--max-steps") {
+            if (!int_option(value, 1, 1 << 22, &o.max_steps)) return usage_error(std::string("--max-steps ") + value);
         } else if (a == "--forwarded-for") {
             o.forwarded_for = true;
             continue;

@@ -117,7 +117,7 @@ void post_score(const Context &cx, const httplib::Request &req, httplib::Respons
     }
     Verdict v;
     auto t0 = std::chrono::steady_clock::now();
-    bool good = verify_recording(sub.recording.data(), sub.recording.size(), &v);
+    bool good = verify_recording(sub.recording.data(), sub.recording.size(), cx.options->max_steps, &v);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     check_slot_give();
     count_verification(seconds);

@@ -25,6 +25,7 @@ struct ServerOptions {
     int rate_per_minute = 30;         // submissions per address (0: no limit)
     int read_timeout = 5, write_timeout = 5;  // seconds
     size_t body_limit = SERVER_BODY_LIMIT;
+    int max_steps = 216000;  // the longest game replayed
     bool forwarded_for = false;  // take the client's address from X-Forwarded-For
 };
 

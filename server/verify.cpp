@@ -6,7 +6,6 @@
 #include <cstring>
 #include <mutex>
 
-#include "app/app.h"
 #include "app/replay.h"
 #include "bot/bot.h"
 #include "game/game.h"
@@ -16,7 +15,6 @@ enum { SIM_REVISION_STANDIN = 1 };
 static std::mutex game_mutex;
 
 int32_t verify_revision(void) { return SIM_REVISION_STANDIN; }
-int32_t verify_max_steps(void) { return SCRIPT_MAX_STEPS; }
 
 static int32_t points_of(const char *line) {
     const char *p = strstr(line, "point ");
@@ -36,7 +34,7 @@ static void say_mismatch(Verdict *out, const char *recorded, const char *replaye
                  replayed);
 }
 
-bool verify_recording(const char *text, size_t length, Verdict *out) {
+bool verify_recording(const char *text, size_t length, int32_t max_steps, Verdict *out) {
     *out = Verdict{};
     if (length == 0) {
         out->kind = VERDICT_UNREADABLE;
@@ -63,9 +61,9 @@ bool verify_recording(const char *text, size_t length, Verdict *out) {
             snprintf(out->reason, sizeof out->reason, "%s", e);
         return false;
     }
-    if (replay.step_count > SCRIPT_MAX_STEPS) {
+    if (replay.step_count > max_steps) {
         out->kind = VERDICT_UNREADABLE;
-        snprintf(out->reason, sizeof out->reason, "the recording is longer than %d steps", SCRIPT_MAX_STEPS);
+        snprintf(out->reason, sizeof out->reason, "the recording is longer than %d steps", max_steps);
         return false;
     }
     start_game(replay.start_level_index);

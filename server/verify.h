@@ -10,6 +10,7 @@
 #include <cstdint>
 
 enum {
+    VERIFY_DEFAULT_MAX_STEPS = 216000,  // an hour of play
     VERDICT_REASON_BYTES = 1600,
     VERDICT_LINE_BYTES = 128,
 };
@@ -31,7 +32,6 @@ struct Verdict {
 
 // the simulation revision this server replays
 int32_t verify_revision(void);
-// the longest game (in steps) a recording may hold
-int32_t verify_max_steps(void);
-// false when the recording is refused; *out says why (or what it replays to)
-bool verify_recording(const char *text, size_t length, Verdict *out);
+// false when the recording is refused; *out says why (or what it replays to).
+// A game longer than max_steps is refused before it runs.
+bool verify_recording(const char *text, size_t length, int32_t max_steps, Verdict *out);
