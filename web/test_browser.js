@@ -333,6 +333,15 @@ async function phone(browser, w, h) {
   await touch(page, [await spot(page, '#pause')]);
   await page.wait_for('Module.game.paused === 0', label + ': the pause button again');
   await never_scrolled(page, label + ' after flying');
+  const flying = path.join(process.env.PJOK_TEST_OUT || os.tmpdir(), 'pjok-web-' + scenario + '-flying.png');
+  fs.writeFileSync(flying, Buffer.from((await page.send('Page.captureScreenshot', {format: 'png'})).data, 'base64'));
+  // the page out of sight: the game pauses, and the sound the browser stopped comes back with the page
+  await page.eval('Module.SDL2.audioContext.suspend()');
+  await page.eval('Object.defineProperty(document, "hidden", {configurable: true, get: () => true}); ' +
+    'document.dispatchEvent(new Event("visibilitychange"))');
+  await page.wait_for('Module.game.paused === 1', label + ': the pause when the page is hidden');
+  await page.eval('delete document.hidden; document.dispatchEvent(new Event("visibilitychange"))');
+  await page.wait_for('Module.SDL2.audioContext.state === "running"', label + ': the sound after the page came back');
   await page.send('Page.close');
 
   // a game that makes the table, then the name on the page's keyboard
@@ -378,7 +387,18 @@ Object.assign(scenarios, {
   landscape: (browser) => phone(browser, 844, 390),
 
   async words(browser) {
-    let page = await open_page(browser, '?lang=de');
+    // the loading bar and its words, as they change
+    let page = await open_page(browser, '?lang=de', undefined, 'window.bar_seen = []; new MutationObserver(() => { ' +
+      'const f = document.getElementById("fill"), s = document.getElementById("status"); ' +
+      'if (f) window.bar_seen.push([parseFloat(f.style.width) || 0, s.textContent]); })' +
+      '.observe(document, {subtree: true, attributes: true, childList: true, characterData: true});');
+    const bar = JSON.parse(await page.eval('JSON.stringify(bar_seen)'));
+    const widths = bar.map((b) => b[0]);
+    if (widths.some((w, i) => i && w < widths[i - 1]) || Math.max(...widths) < 99) {
+      fail('the loading bar ran ' + widths.join(' '));
+    }
+    const loading = bar.map((b) => b[1]).filter((t) => t.startsWith('Wird geladen… '));
+    if (!loading.length || !/ von \d+,\d MB$/.test(loading[loading.length - 1])) fail('the German loading text: ' + loading.slice(-1));
     await page.wait_for('document.documentElement.lang === "de" && document.getElementById("keys").textContent.includes("Wasserbombe")',
       'the German key line');
     const line = await key_line(page);
@@ -420,7 +440,7 @@ Object.assign(scenarios, {
     await page.wait_for('document.getElementById("notice").style.display === "block"', 'the storage notice');
     const notice = await page.eval('document.getElementById("notice").textContent');
     if (!notice.includes('ne seront pas conservés')) fail('the storage notice: ' + notice);
-    console.log('words: ' + line.slice(0, 40) + '…; ' + hebrew.slice(0, 30) + '…; after L: ' + arabic_title + '; ' + notice);
+    console.log('loading: ' + loading[loading.length - 1] + ' in ' + widths.length + ' steps forward; words: ' + line.slice(0, 40) + '…; ' + hebrew.slice(0, 30) + '…; after L: ' + arabic_title + '; ' + notice);
   },
 
   async offline(browser) {
