@@ -47,6 +47,9 @@ struct Store {
     size_t open_count;
     std::mutex pool_mutex;
     std::condition_variable pool_free;
+    // SQLite takes one writer at a time; ours queue here rather than in
+    // SQLite's busy wait, which sleeps up to 100 ms between tries
+    std::mutex write_mutex;
 };
 
 namespace {
@@ -404,6 +407,8 @@ void store_close(Store *s) {
 bool store_add(Store *s, Entry *e, const std::string &recording, const std::string &digest, bool *existing,
                std::string *why) {
     *existing = false;
+    std::unique_lock<std::mutex> writing(s->write_mutex, std::defer_lock);
+    if (s->kind == KIND_SQLITE) writing.lock();
     Conn c;
     if (!acquire(s, &c, why)) return false;
     Transaction t;
@@ -509,6 +514,8 @@ bool store_list(Store *s, int32_t revision, int32_t autopilot, int64_t limit, in
 
 bool store_remove(Store *s, int64_t id, bool *found, std::string *why) {
     *found = false;
+    std::unique_lock<std::mutex> writing(s->write_mutex, std::defer_lock);
+    if (s->kind == KIND_SQLITE) writing.lock();
     Conn c;
     if (!acquire(s, &c, why)) return false;
     Rows rows;
