@@ -28,7 +28,7 @@ const char USAGE[] =
     "  --rate N              submissions a minute from one address (30; 0: no limit)\n"
     "  --checks N            recordings replayed at once (one per core)\n"
     "  --threads N           connections served at once (32)\n"
-    "  --timeout S           read and write timeout in seconds (5)\n"
+    "  --timeout S           read, write and keep-alive timeout in seconds (5)\n"
     "  --max-steps N         the longest game replayed, in steps (216000, an hour)\n"
     "  --forwarded-for       take the client's address from X-Forwarded-For (behind a proxy)\n";
 

@@ -302,7 +302,7 @@ int run_server(const ServerOptions &o) {
         svr.set_tcp_nodelay(true);
         svr.set_read_timeout(o.read_timeout, 0);
         svr.set_write_timeout(o.write_timeout, 0);
-        svr.set_keep_alive_timeout(5);
+        svr.set_keep_alive_timeout(o.read_timeout);
         svr.set_keep_alive_max_count(1000);
         svr.Post("/api/scores", guarded(cx, post_score));
         svr.Get("/api/scores", guarded(cx, list_scores));

@@ -1,7 +1,11 @@
 // What strangers may send: damaged and forged recordings, bodies of every
 // wrong kind, names made to break pages or queries, paths out of --web, and
 // a flood from one address.
+#include <arpa/inet.h>
 #include <dirent.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -295,6 +299,36 @@ TEST_F(SqliteServer, TheLongestGameFitsAndFullSlotsAnswer503) {
     Answer list = get(c, "/api/scores?autopilot=1");
     ASSERT_EQ(list.j["total"], 1) << list.body;
     EXPECT_EQ(list.j["entries"][0]["steps"], 200000);
+}
+
+}  // namespace
+
+namespace {
+
+// a client that sends half a request and waits is cut off after the timeout
+TEST_F(SqliteServer, SlowClientsAreCutOff) {
+    start({"--timeout", "1"});
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    struct sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons((uint16_t)server.port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(s, (struct sockaddr *)&addr, sizeof addr), 0);
+    const char half[] = "POST /api/scores HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n{\"name\":";
+    ASSERT_GT(send(s, half, sizeof half - 1, MSG_NOSIGNAL), 0);
+    auto t0 = std::chrono::steady_clock::now();
+    struct pollfd p = {s, POLLIN, 0};
+    char buf[512];
+    ssize_t n = 1;
+    // the answer (if any) and then the end of the connection
+    while (poll(&p, 1, 5000) > 0 && (n = recv(s, buf, sizeof buf, 0)) > 0) {
+    }
+    double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    close(s);
+    EXPECT_LE(n, 0) << "the connection is still open";
+    EXPECT_LT(waited, 4.0);
+    httplib::Client c = client();
+    EXPECT_EQ(get(c, "/healthz").status, 200);
 }
 
 }  // namespace
