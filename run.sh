@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(
   cmake g++ make pkg-config
-  libsdl2-dev libstb-dev
+  libsdl2-dev libstb-dev glibc-source
   libgtest-dev libbenchmark-dev
   libcairo2-dev librsvg2-dev libfreetype-dev libharfbuzz-dev libfribidi-dev libpng-dev libjpeg-dev
   fonts-noto-core fonts-noto-cjk

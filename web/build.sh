@@ -41,10 +41,11 @@ if [ ! -f "$sdl_dir/source.ok" ]; then
 fi
 
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs" --target pjok_assets pjok_icon_files pjokflyv
+cmake --build --preset release -j "$jobs" --target pjok_assets pjok_icon_files pjokflyv libm_check
 
 emcmake cmake -S web -B build/web-build -DCMAKE_BUILD_TYPE=Release \
   -DPJOK_SDL2_SOURCE="$sdl_dir/source" -DPJOK_ASSETS="$root/build/release/assets" \
   -DPJOK_PAGE_DIR="$root/build/web" -DPJOK_DESKTOP="$root/build/release/pjokflyv" \
+  -DPJOK_LIBM_CHECK="$root/build/release/tools/libm_check" \
   -DPJOK_WERROR="$([ -n "${CI:-}" ] && echo ON || echo OFF)" >/dev/null
 cmake --build build/web-build -j "$jobs"
