@@ -1,9 +1,8 @@
 /* glibc 2.36's maths compiled into the build (glibc_math/CMakeLists.txt).
  * Linking pjok_glibc_math also defines the standard names (sinf, cosf,
  * sincosf, exp2f, fmodf, exp2, floor) as these; the prefixed names are for
- * tools that compare them with another libm. Values only: errno and the
- * floating-point exception flags are as glibc sets them, and nothing here
- * depends on the rounding mode being other than to nearest. */
+ * tools that compare them with another libm. errno and the floating-point
+ * exception flags are set as glibc sets them. */
 #ifndef PJOK_GLIBC_MATH_H
 #define PJOK_GLIBC_MATH_H
 #ifdef __cplusplus
