@@ -3,6 +3,7 @@
 
 #include "render/textures.h"
 
+#include <cstdlib>
 #include <initializer_list>
 
 #if defined(__SSE2__)
@@ -18,6 +19,9 @@ struct CopyEntry {
     SDL_Texture *copy;
     const uint32_t *pixels;  // the copy's pixels (ABGR8888), rows of pitch words
     int32_t pitch;
+    // per row the columns from the first to past the last pixel that is not
+    // wholly transparent (blending those changes nothing); malloc'ed
+    int16_t *spans;
 };
 
 CopyEntry copy_table[COPY_CACHE_SLOTS];
@@ -40,6 +44,7 @@ void drop_copies(const SDL_Texture *source) {
     for (CopyEntry &e : copy_table) {
         if (!e.source || (source && e.source != source)) continue;
         if (e.copy) SDL_DestroyTexture(e.copy);
+        free(e.spans);
         e = CopyEntry{};
         any = true;
     }
@@ -141,8 +146,21 @@ CopyEntry *find_copy(SDL_Texture *t, const SDL_Rect &from, int32_t w, int32_t h)
     }
     // a copy that cannot be made is remembered as such, so it is not tried again
     CopyEntry &e = copy_table[s];
-    e = CopyEntry{t, from, w, h, nullptr, nullptr, 0};
+    e = CopyEntry{t, from, w, h, nullptr, nullptr, 0, nullptr};
     e.copy = make_copy(t, from, w, h, &e.pixels, &e.pitch);
+    e.spans = e.copy ? (int16_t *)malloc(sizeof(int16_t) * 2 * (size_t)h) : nullptr;
+    if (e.copy && !e.spans) {
+        SDL_DestroyTexture(e.copy);
+        e.copy = nullptr;
+    }
+    for (int32_t y = 0; e.spans && y < h; y++) {
+        const uint32_t *row = e.pixels + (size_t)y * e.pitch;
+        int32_t lo = 0, hi = w;
+        while (lo < w && !(row[lo] >> 24)) lo++;
+        while (hi > lo && !(row[hi - 1] >> 24)) hi--;
+        e.spans[2 * y] = (int16_t)lo;
+        e.spans[2 * y + 1] = (int16_t)hi;
+    }
     copy_count++;
     copy_pixels += w * h;
     return e.copy ? &e : nullptr;
@@ -210,9 +228,10 @@ void blend_into_target(const CopyEntry &e, const SDL_Rect &d, uint32_t mr, uint3
     for (int32_t y = 0; y < d.h; y++) {
         const uint32_t *src = e.pixels + (size_t)y * e.pitch;
         uint32_t *dst = (uint32_t *)((uint8_t *)t->pixels + (size_t)(d.y + y) * t->pitch) + d.x;
-        int32_t x = 0;
+        int32_t x = mirrored ? d.w - e.spans[2 * y + 1] : e.spans[2 * y];
+        const int32_t end = mirrored ? d.w - e.spans[2 * y] : e.spans[2 * y + 1];
 #if defined(__SSE2__)
-        for (; x + 4 <= d.w; x += 4) {
+        for (; x + 4 <= end; x += 4) {
             __m128i sp;
             if (mirrored) {
                 sp = _mm_loadu_si128((const __m128i *)(src + d.w - 4 - x));
@@ -236,7 +255,7 @@ void blend_into_target(const CopyEntry &e, const SDL_Rect &d, uint32_t mr, uint3
             _mm_storeu_si128((__m128i *)(dst + x), out);
         }
 #endif
-        for (; x < d.w; x++) dst[x] = blend_pixel(src[mirrored ? d.w - 1 - x : x], dst[x], mr, mg, mb, ma, add);
+        for (; x < end; x++) dst[x] = blend_pixel(src[mirrored ? d.w - 1 - x : x], dst[x], mr, mg, mb, ma, add);
     }
 }
 
@@ -288,6 +307,8 @@ void copy_cache_reset(SDL_Renderer *r, SDL_Surface *target) {
 }
 
 bool copy_cache_wanted(void) { return copy_software && renderer == copy_renderer; }
+
+bool copy_cache_target_known(void) { return copy_cache_wanted() && copy_target; }
 
 void copy_cache_register(SDL_Texture *t) {
     if (!t || !copy_cache_wanted() || is_source(t) || copy_source_count >= COPY_CACHE_SOURCES) return;

@@ -35,6 +35,8 @@ extern bool copy_cache_enabled;
 void copy_cache_reset(SDL_Renderer *r, SDL_Surface *target = nullptr);
 // true when textures made now for r should be streaming and registered
 bool copy_cache_wanted(void);
+// the renderer draws at scale 1 into a target surface given to copy_cache_reset
+bool copy_cache_target_known(void);
 // a texture whose scaled copies may be kept; at most COPY_CACHE_SOURCES
 void copy_cache_register(SDL_Texture *t);
 // drops t's copies and its registration; call it before destroying t

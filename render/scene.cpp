@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/game.h"
+#include "render/copy_cache.h"
 #include "render/render.h"
 #include "render/text_draw.h"
 #include "text/strings.h"
@@ -246,10 +247,32 @@ static void draw_finale(void) {
     draw_sprite(SPRITE_PILOT_A + (fs / 12) % 2, 0, 255, px, world_to_screen_y(532.0f), 96.0f);
 }
 
-void draw_scene(void) {
+// The city picture is opaque and covers the play area, so on a known target
+// only the frame round it needs clearing; elsewhere a clear also covers the
+// window's letterbox bars.
+static void clear_round(SDL_Texture *city) {
     SDL_SetRenderDrawColor(renderer, 12, 14, 20, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, city_background(game.level), nullptr, &PLAY_AREA);
+    if (!city || !copy_cache_target_known() || SDL_RenderIsClipEnabled(renderer)) {
+        SDL_RenderClear(renderer);
+        return;
+    }
+    static const SDL_Rect FRAME[4] = {
+        {0, 0, LOGICAL_WIDTH, PLAY_Y},
+        {0, PLAY_Y + PLAY_H, LOGICAL_WIDTH, LOGICAL_HEIGHT - PLAY_Y - PLAY_H},
+        {0, PLAY_Y, PLAY_X, PLAY_H},
+        {PLAY_X + PLAY_W, PLAY_Y, LOGICAL_WIDTH - PLAY_X - PLAY_W, PLAY_H},
+    };
+    SDL_BlendMode mode;
+    SDL_GetRenderDrawBlendMode(renderer, &mode);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRects(renderer, FRAME, 4);
+    SDL_SetRenderDrawBlendMode(renderer, mode);
+}
+
+void draw_scene(void) {
+    SDL_Texture *city = city_background(game.level);
+    clear_round(city);
+    SDL_RenderCopy(renderer, city, nullptr, &PLAY_AREA);
     SDL_RenderSetClipRect(renderer, &PLAY_AREA);
 
     draw_windows();
