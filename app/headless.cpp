@@ -116,8 +116,7 @@ bool save_surface_bmp(SDL_Surface *surface, const char *path) {
 static bool write_picture(SDL_Surface *surface, int step) {
     char path[600];
     if (!output_path(path, sizeof path, launch_options.output_dir, "f%05d.bmp", step)) return false;
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    // every pixel is drawn: the scene clears what the city does not cover
     draw_playing_frame();
     SDL_RenderPresent(renderer);
     return save_surface_bmp(surface, path);

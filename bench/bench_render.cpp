@@ -2,7 +2,7 @@
 // against copying the city background alone. The busy frame is the last
 // level well into its fire, with every particle slot alive, all people at
 // their windows, brigade engines, bombs and popups. "x_background" on the
-// full frame is its time as a multiple of the background copy.
+// full frame is its best time as a multiple of the best background copy.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -62,16 +62,19 @@ void busy_late_level() {
     for (int k = 0; k < MAX_POPUPS; k++) game.popups[k] = ScorePopup{100.0f + 80.0f * k, 200.0f, 40, 25};
 }
 
+// the best of many copies: other work on the machine only ever adds time
 double seconds_per_background_copy() {
     SDL_Rect play{PLAY_X, PLAY_Y, PLAY_W, PLAY_H};
     SDL_Texture *city = city_background(game.level);
-    auto start = std::chrono::steady_clock::now();
-    const int runs = 200;
-    for (int i = 0; i < runs; i++) {
+    double best = 1e9;
+    for (int i = 0; i < 200; i++) {
+        auto start = std::chrono::steady_clock::now();
         SDL_RenderCopy(soft, city, nullptr, &play);
         SDL_RenderFlush(soft);
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (s < best) best = s;
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
+    return best;
 }
 
 void BM_city_background_copy(benchmark::State &state) {
@@ -89,16 +92,17 @@ void BM_full_playing_frame(benchmark::State &state) {
     set_up_renderer();
     busy_late_level();
     double background = seconds_per_background_copy();
-    auto start = std::chrono::steady_clock::now();
+    double best = 1e9;
     for (auto _ : state) {
-        SDL_SetRenderDrawColor(soft, 0, 0, 0, 255);
-        SDL_RenderClear(soft);
+        auto start = std::chrono::steady_clock::now();
         draw_playing_frame();
         SDL_RenderFlush(soft);
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (s < best) best = s;
     }
-    double frame = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                   (double)state.iterations();
-    state.counters["x_background"] = frame / background;
+    state.counters["background_us"] = background * 1e6;
+    state.counters["best_us"] = best * 1e6;
+    state.counters["x_background"] = best / background;  // goal: at most 3
 }
 BENCHMARK(BM_full_playing_frame)->Unit(benchmark::kMicrosecond);
 

@@ -259,6 +259,38 @@ void blend_into_target(const CopyEntry &e, const SDL_Rect &d, uint32_t mr, uint3
     }
 }
 
+// The copy blended into the target as SDL's own 1:1 alpha blend from
+// ABGR8888 to ARGB8888 without modulation does it: red and blue side by
+// side in one word, shifts by 8 in place of a division by 255, opaque
+// pixels copied.
+void blend_plain_into_target(const CopyEntry &e, const SDL_Rect &d) {
+    SDL_Surface *t = copy_target;
+    for (int32_t y = 0; y < d.h; y++) {
+        const uint32_t *src = e.pixels + (size_t)y * e.pitch;
+        uint32_t *dst = (uint32_t *)((uint8_t *)t->pixels + (size_t)(d.y + y) * t->pitch) + d.x;
+        for (int32_t x = e.spans[2 * y], end = e.spans[2 * y + 1]; x < end; x++) {
+            uint32_t s = src[x];
+            uint32_t alpha = s >> 24;
+            if (!alpha) continue;
+            uint32_t s1 = s & 0xFF00FFu;
+            s1 = s1 >> 16 | s1 << 16;
+            s &= 0xFF00u;
+            if (alpha == 0xFFu) {
+                dst[x] = 0xFF000000u | s | s1;
+                continue;
+            }
+            uint32_t p = dst[x];
+            uint32_t dalpha = p >> 24;
+            uint32_t d1 = p & 0xFF00FFu;
+            d1 = (d1 + ((s1 - d1) * alpha >> 8)) & 0xFF00FFu;
+            p &= 0xFF00u;
+            p = (p + ((s - p) * alpha >> 8)) & 0xFF00u;
+            dalpha = alpha + (dalpha * (alpha ^ 0xFFu) >> 8);
+            dst[x] = d1 | p | dalpha << 24;
+        }
+    }
+}
+
 // draws e at d (inside the clip) as SDL would draw t there; false when SDL
 // must draw it
 bool draw_copy(const CopyEntry &e, SDL_Texture *t, const SDL_Rect &d, bool mirrored) {
@@ -268,13 +300,18 @@ bool draw_copy(const CopyEntry &e, SDL_Texture *t, const SDL_Rect &d, bool mirro
     SDL_GetTextureAlphaMod(t, &a);
     SDL_GetTextureBlendMode(t, &blend);
     const bool modulated = (r & g & b & a) != 0xFF;
-    // SDL's own 1:1 blend without modulation takes another blitter, with its own rounding
+    // without modulation SDL takes another blitter, with its own rounding (below)
     if (copy_target && (blend == SDL_BLENDMODE_ADD || (blend == SDL_BLENDMODE_BLEND && modulated))) {
         SDL_RenderFlush(renderer);
         blend_into_target(e, d, r, g, b, a, blend == SDL_BLENDMODE_ADD, mirrored);
         return true;
     }
     if (mirrored) return false;
+    if (copy_target && blend == SDL_BLENDMODE_BLEND) {
+        SDL_RenderFlush(renderer);
+        blend_plain_into_target(e, d);
+        return true;
+    }
     SDL_SetTextureColorMod(e.copy, r, g, b);
     SDL_SetTextureAlphaMod(e.copy, a);
     SDL_SetTextureBlendMode(e.copy, blend);
