@@ -13,7 +13,7 @@
 namespace {
 
 struct CopyEntry {
-    SDL_Texture *source;  // null while the slot is free
+    const void *source;  // the texture or grey image; null while the slot is free
     SDL_Rect from;
     int32_t w, h;
     SDL_Texture *copy;
@@ -33,13 +33,13 @@ SDL_Renderer *copy_renderer = nullptr;
 SDL_Surface *copy_target = nullptr;
 bool copy_software = false;
 
-uint32_t copy_hash(const SDL_Texture *t, const SDL_Rect &from, int32_t w, int32_t h) {
+uint32_t copy_hash(const void *t, const SDL_Rect &from, int32_t w, int32_t h) {
     uint64_t k = (uint64_t)(uintptr_t)t;
     for (int32_t v : {from.x, from.y, from.w, from.h, w, h}) k = (k ^ (uint32_t)v) * 0x100000001B3ull;
     return (uint32_t)(k ^ k >> 29) & (COPY_CACHE_SLOTS - 1);
 }
 
-void drop_copies(const SDL_Texture *source) {
+void drop_copies(const void *source) {
     bool any = false;
     for (CopyEntry &e : copy_table) {
         if (!e.source || (source && e.source != source)) continue;
@@ -92,37 +92,23 @@ bool copy_fits(const SDL_Rect &d) {
     return d.x >= clip.x && d.y >= clip.y && d.x + d.w <= clip.x + clip.w && d.y + d.h <= clip.y + clip.h;
 }
 
-// the source's pixels stretched to w x h as SDL's linear scaling does
-SDL_Texture *make_copy(SDL_Texture *t, const SDL_Rect &from, int32_t w, int32_t h, const uint32_t **pixels,
-                       int32_t *pitch) {
-    Uint32 format;
-    int access, tw, th;
-    SDL_ScaleMode mode;
-    if (SDL_QueryTexture(t, &format, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
-        format != SDL_PIXELFORMAT_ABGR8888 || SDL_GetTextureScaleMode(t, &mode) != 0 || mode != SDL_ScaleModeLinear)
-        return nullptr;
-    if (from.x < 0 || from.y < 0 || from.w <= 0 || from.h <= 0 || from.x + from.w > tw || from.y + from.h > th)
-        return nullptr;
+// from (in a w x h surface of ABGR8888 pixels) stretched into a new streaming
+// texture as SDL's linear scaling does; its pixels and pitch in words
+SDL_Texture *stretch_copy(SDL_Surface *a, const SDL_Rect &from, int32_t w, int32_t h, const uint32_t **pixels,
+                          int32_t *pitch) {
     SDL_Texture *copy = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!copy) return nullptr;
-    void *src_pixels, *dst_pixels;
-    int src_pitch, dst_pitch;
+    void *dst_pixels;
+    int dst_pitch;
     bool made = false;
-    if (SDL_LockTexture(t, nullptr, &src_pixels, &src_pitch) == 0) {
-        if (SDL_LockTexture(copy, nullptr, &dst_pixels, &dst_pitch) == 0) {
-            SDL_Surface *a = SDL_CreateRGBSurfaceWithFormatFrom(src_pixels, tw, th, 32, src_pitch,
-                                                                SDL_PIXELFORMAT_ABGR8888);
-            SDL_Surface *b = SDL_CreateRGBSurfaceWithFormatFrom(dst_pixels, w, h, 32, dst_pitch,
-                                                                SDL_PIXELFORMAT_ABGR8888);
-            made = a && b && SDL_SoftStretchLinear(a, &from, b, nullptr) == 0;
-            // a streaming texture of the software renderer is its surface: the pixels stay put
-            *pixels = (const uint32_t *)dst_pixels;
-            *pitch = dst_pitch / 4;
-            SDL_FreeSurface(a);
-            SDL_FreeSurface(b);
-            SDL_UnlockTexture(copy);
-        }
-        SDL_UnlockTexture(t);
+    if (SDL_LockTexture(copy, nullptr, &dst_pixels, &dst_pitch) == 0) {
+        SDL_Surface *b = SDL_CreateRGBSurfaceWithFormatFrom(dst_pixels, w, h, 32, dst_pitch, SDL_PIXELFORMAT_ABGR8888);
+        made = b && SDL_SoftStretchLinear(a, &from, b, nullptr) == 0;
+        SDL_FreeSurface(b);
+        SDL_UnlockTexture(copy);
+        // a streaming texture of the software renderer is its surface: the pixels stay put
+        *pixels = (const uint32_t *)dst_pixels;
+        *pitch = dst_pitch / 4;
     }
     if (!made) {
         SDL_DestroyTexture(copy);
@@ -131,7 +117,57 @@ SDL_Texture *make_copy(SDL_Texture *t, const SDL_Rect &from, int32_t w, int32_t 
     return copy;
 }
 
-CopyEntry *find_copy(SDL_Texture *t, const SDL_Rect &from, int32_t w, int32_t h) {
+// a registered texture's pixels stretched
+SDL_Texture *make_copy(const void *source, const SDL_Rect &from, int32_t w, int32_t h, const uint32_t **pixels,
+                       int32_t *pitch) {
+    SDL_Texture *t = (SDL_Texture *)source;
+    Uint32 format;
+    int access, tw, th;
+    SDL_ScaleMode mode;
+    if (SDL_QueryTexture(t, &format, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+        format != SDL_PIXELFORMAT_ABGR8888 || SDL_GetTextureScaleMode(t, &mode) != 0 || mode != SDL_ScaleModeLinear)
+        return nullptr;
+    if (from.x < 0 || from.y < 0 || from.w <= 0 || from.h <= 0 || from.x + from.w > tw || from.y + from.h > th)
+        return nullptr;
+    void *src_pixels;
+    int src_pitch;
+    SDL_Texture *copy = nullptr;
+    if (SDL_LockTexture(t, nullptr, &src_pixels, &src_pitch) == 0) {
+        SDL_Surface *a = SDL_CreateRGBSurfaceWithFormatFrom(src_pixels, tw, th, 32, src_pitch, SDL_PIXELFORMAT_ABGR8888);
+        if (a) copy = stretch_copy(a, from, w, h, pixels, pitch);
+        SDL_FreeSurface(a);
+        SDL_UnlockTexture(t);
+    }
+    return copy;
+}
+
+// a grey image's rectangle widened to RGBA as the decoder widens it (grey
+// into red, green and blue), then stretched: the pixels its RGBA texture gives
+const GreyImage *grey_making = nullptr;
+SDL_Texture *make_grey_copy(const void *, const SDL_Rect &from, int32_t w, int32_t h, const uint32_t **pixels,
+                            int32_t *pitch) {
+    const GreyImage *g = grey_making;
+    if (from.x < 0 || from.y < 0 || from.w <= 0 || from.h <= 0 || from.x + from.w > g->w || from.y + from.h > g->h)
+        return nullptr;
+    SDL_Surface *a = SDL_CreateRGBSurfaceWithFormat(0, from.w, from.h, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (!a) return nullptr;
+    for (int32_t y = 0; y < from.h; y++) {
+        const uint8_t *in = g->pixels + ((size_t)(from.y + y) * g->w + from.x) * 2;
+        uint8_t *out = (uint8_t *)a->pixels + (size_t)y * a->pitch;
+        for (int32_t x = 0; x < from.w; x++) {
+            out[4 * x] = out[4 * x + 1] = out[4 * x + 2] = in[2 * x];
+            out[4 * x + 3] = in[2 * x + 1];
+        }
+    }
+    const SDL_Rect whole = {0, 0, from.w, from.h};
+    SDL_Texture *copy = stretch_copy(a, whole, w, h, pixels, pitch);
+    SDL_FreeSurface(a);
+    return copy;
+}
+
+typedef SDL_Texture *(*CopyMaker)(const void *, const SDL_Rect &, int32_t, int32_t, const uint32_t **, int32_t *);
+
+CopyEntry *find_copy(const void *t, const SDL_Rect &from, int32_t w, int32_t h, CopyMaker make) {
     uint32_t s = copy_hash(t, from, w, h);
     for (;;) {
         CopyEntry &e = copy_table[s];
@@ -147,7 +183,7 @@ CopyEntry *find_copy(SDL_Texture *t, const SDL_Rect &from, int32_t w, int32_t h)
     // a copy that cannot be made is remembered as such, so it is not tried again
     CopyEntry &e = copy_table[s];
     e = CopyEntry{t, from, w, h, nullptr, nullptr, 0, nullptr};
-    e.copy = make_copy(t, from, w, h, &e.pixels, &e.pitch);
+    e.copy = make(t, from, w, h, &e.pixels, &e.pitch);
     e.spans = e.copy ? (int16_t *)malloc(sizeof(int16_t) * 2 * (size_t)h) : nullptr;
     if (e.copy && !e.spans) {
         SDL_DestroyTexture(e.copy);
@@ -293,12 +329,8 @@ void blend_plain_into_target(const CopyEntry &e, const SDL_Rect &d) {
 
 // draws e at d (inside the clip) as SDL would draw t there; false when SDL
 // must draw it
-bool draw_copy(const CopyEntry &e, SDL_Texture *t, const SDL_Rect &d, bool mirrored) {
-    Uint8 r, g, b, a;
-    SDL_BlendMode blend;
-    SDL_GetTextureColorMod(t, &r, &g, &b);
-    SDL_GetTextureAlphaMod(t, &a);
-    SDL_GetTextureBlendMode(t, &blend);
+bool draw_copy(const CopyEntry &e, Uint8 r, Uint8 g, Uint8 b, Uint8 a, SDL_BlendMode blend, const SDL_Rect &d,
+               bool mirrored) {
     const bool modulated = (r & g & b & a) != 0xFF;
     // without modulation SDL takes another blitter, with its own rounding (below)
     if (copy_target && (blend == SDL_BLENDMODE_ADD || (blend == SDL_BLENDMODE_BLEND && modulated))) {
@@ -319,13 +351,26 @@ bool draw_copy(const CopyEntry &e, SDL_Texture *t, const SDL_Rect &d, bool mirro
     return true;
 }
 
-// the copy of t's src stretched to dst, when one can be drawn: the rectangle
-// it goes to in d
-CopyEntry *usable_copy(SDL_Texture *t, const SDL_Rect *src, const SDL_FRect *dst, SDL_Rect *d) {
-    if (!copy_cache_enabled || !t || renderer != copy_renderer || !is_source(t)) return nullptr;
+// the copy of the source's src stretched to dst, when one can be drawn: the
+// rectangle it goes to in d
+CopyEntry *usable_copy(const void *t, const SDL_Rect *src, const SDL_FRect *dst, SDL_Rect *d, CopyMaker make) {
     *d = SDL_Rect{(int)dst->x, (int)dst->y, (int)dst->w, (int)dst->h};
     if ((d->w == src->w && d->h == src->h) || d->w <= 0 || d->h <= 0 || !copy_fits(*d)) return nullptr;
-    return find_copy(t, *src, d->w, d->h);
+    return find_copy(t, *src, d->w, d->h, make);
+}
+
+// a registered texture's copy, with the texture's modulation
+bool draw_texture_copy(SDL_Texture *t, const SDL_Rect *src, const SDL_FRect *dst, bool mirrored) {
+    if (!copy_cache_enabled || !t || renderer != copy_renderer || !is_source(t)) return false;
+    SDL_Rect d;
+    CopyEntry *e = usable_copy(t, src, dst, &d, make_copy);
+    if (!e) return false;
+    Uint8 r, g, b, a;
+    SDL_BlendMode blend;
+    SDL_GetTextureColorMod(t, &r, &g, &b);
+    SDL_GetTextureAlphaMod(t, &a);
+    SDL_GetTextureBlendMode(t, &blend);
+    return draw_copy(*e, r, g, b, a, blend, d, mirrored);
 }
 
 }  // namespace
@@ -363,15 +408,25 @@ void copy_cache_forget(SDL_Texture *t) {
 }
 
 void copy_scaled(SDL_Texture *t, const SDL_Rect *src, const SDL_FRect *dst) {
-    SDL_Rect d;
-    CopyEntry *e = usable_copy(t, src, dst, &d);
-    if (!e || !draw_copy(*e, t, d, false)) SDL_RenderCopyF(renderer, t, src, dst);
+    if (!draw_texture_copy(t, src, dst, false)) SDL_RenderCopyF(renderer, t, src, dst);
 }
 
 void copy_scaled_mirrored(SDL_Texture *t, const SDL_Rect *src, const SDL_FRect *dst) {
+    if (!draw_texture_copy(t, src, dst, true)) SDL_RenderCopyExF(renderer, t, src, dst, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
+}
+
+bool copy_scaled_grey(const GreyImage *g, const SDL_Rect *src, const SDL_FRect *dst, uint32_t colour) {
+    if (!copy_cache_enabled || !g->pixels || !copy_cache_target_known()) return false;
+    grey_making = g;
     SDL_Rect d;
-    CopyEntry *e = usable_copy(t, src, dst, &d);
-    if (!e || !draw_copy(*e, t, d, true)) SDL_RenderCopyExF(renderer, t, src, dst, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
+    CopyEntry *e = usable_copy(g->pixels, src, dst, &d, make_grey_copy);
+    grey_making = nullptr;
+    return e && draw_copy(*e, (Uint8)colour, (Uint8)(colour >> 8), (Uint8)(colour >> 16), (Uint8)(colour >> 24),
+                          SDL_BLENDMODE_BLEND, d, false);
+}
+
+void copy_cache_forget_grey(const GreyImage *g) {
+    if (g->pixels) drop_copies(g->pixels);
 }
 
 int32_t copy_cache_entries(void) { return copy_count; }

@@ -45,5 +45,16 @@ void copy_cache_forget(SDL_Texture *t);
 void copy_scaled(SDL_Texture *t, const SDL_Rect *src, const SDL_FRect *dst);
 // SDL_RenderCopyExF of the same, flipped left-right, at angle 0
 void copy_scaled_mirrored(SDL_Texture *t, const SDL_Rect *src, const SDL_FRect *dst);
+// an image of two bytes a pixel, grey and alpha, as the language atlases are
+// stored: its copies are the pixels the same image decoded to RGBA gives
+struct GreyImage {
+    const uint8_t *pixels;  // null: none
+    int32_t w, h;
+};
+// draws src of g to dst, alpha blended with colour's modulation (red in the
+// low byte), when a copy can be drawn on the known target; false: not drawn
+bool copy_scaled_grey(const GreyImage *g, const SDL_Rect *src, const SDL_FRect *dst, uint32_t colour);
+// drops g's copies; call it before freeing its pixels
+void copy_cache_forget_grey(const GreyImage *g);
 // copies held now (for tests and the benchmark)
 int32_t copy_cache_entries(void);

@@ -7,6 +7,16 @@
 
 SDL_Texture *piece_texture = nullptr;
 int32_t piece_texture_language = -1;
+// On a known software target the atlas is kept as decoded, grey and alpha,
+// half the memory of its RGBA texture: each piece is drawn from a copy
+// stretched from it, and the texture is made only for a piece that cannot be.
+static GreyImage piece_grey = {nullptr, 0, 0};
+
+void forget_piece_grey(void) {
+    copy_cache_forget_grey(&piece_grey);
+    free_grey((uint8_t *)piece_grey.pixels);
+    piece_grey = GreyImage{nullptr, 0, 0};
+}
 SDL_Texture *logo_texture = nullptr;
 int32_t logo_texture_language = -1;
 int32_t logo_texture_w = 0, logo_texture_h = 0;
@@ -62,10 +72,12 @@ void render_layout(StringId id, int large, uint32_t colour, const char *const *a
         float left = rtl ? cursor - w : cursor;
         if (item.piece >= 0) {
             const PieceRect &r = l.piece_rects[item.piece];
+            SDL_Rect src = {r.x, r.y, r.w, r.h};
+            SDL_FRect dst = {left - (float)r.margin_left * half, baseline - (float)r.ascent * half,
+                             (float)r.w * half, (float)r.h * half};
+            if (piece_grey.pixels && !piece_texture && !copy_scaled_grey(&piece_grey, &src, &dst, colour))
+                piece_texture = texture_from_grey(piece_grey.pixels, piece_grey.w, piece_grey.h);
             if (piece_texture) {
-                SDL_Rect src = {r.x, r.y, r.w, r.h};
-                SDL_FRect dst = {left - (float)r.margin_left * half, baseline - (float)r.ascent * half,
-                                 (float)r.w * half, (float)r.h * half};
                 SDL_SetTextureColorMod(piece_texture, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
                 SDL_SetTextureAlphaMod(piece_texture, (colour >> 24) & 0xFF);
                 copy_scaled(piece_texture, &src, &dst);
@@ -80,11 +92,19 @@ void render_layout(StringId id, int large, uint32_t colour, const char *const *a
 }
 
 static void make_piece_texture(void) {
-    if (piece_texture && piece_texture_language == current_language) return;
+    if ((piece_texture || piece_grey.pixels) && piece_texture_language == current_language) return;
     if (!renderer) return;  // nothing to draw with yet
     destroy_image_texture(&piece_texture);
+    forget_piece_grey();
     const LanguageRecord &l = language_table[current_language];
-    piece_texture = texture_from_image(l.piece_atlas, l.piece_atlas_size, true);
+    if (copy_cache_target_known()) {
+        int w = 0, h = 0;
+        piece_grey.pixels = grey_from_image(l.piece_atlas, l.piece_atlas_size, &w, &h);
+        piece_grey.w = w;
+        piece_grey.h = h;
+    } else {
+        piece_texture = texture_from_image(l.piece_atlas, l.piece_atlas_size, true);
+    }
     piece_texture_language = current_language;
 }
 

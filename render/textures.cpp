@@ -81,6 +81,40 @@ SDL_Texture *texture_from_image(const unsigned char *bytes, int32_t length, bool
 
 void destroy_image_texture(SDL_Texture **t) { destroy_texture(t); }
 
+SDL_Texture *texture_from_grey(const uint8_t *pixels, int w, int h) {
+    const bool streaming = copy_cache_wanted();
+    SDL_Texture *t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888,
+                                       streaming ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) return nullptr;
+    void *out;
+    int pitch;
+    if (!streaming || SDL_LockTexture(t, nullptr, &out, &pitch) != 0) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    for (int y = 0; y < h; y++) {
+        const uint8_t *in = pixels + (size_t)y * w * 2;
+        uint8_t *row = (uint8_t *)out + (size_t)y * pitch;
+        for (int x = 0; x < w; x++) {
+            row[4 * x] = row[4 * x + 1] = row[4 * x + 2] = in[2 * x];
+            row[4 * x + 3] = in[2 * x + 1];
+        }
+    }
+    SDL_UnlockTexture(t);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    copy_cache_register(t);
+    return t;
+}
+
+uint8_t *grey_from_image(const unsigned char *bytes, int32_t length, int *w, int *h) {
+    int channels;
+    uint8_t *pixels = stbi_load_from_memory(bytes, length, w, h, &channels, 2);
+    if (!pixels) SDL_Log("Kunne ikke læse indlejret billede: %s", stbi_failure_reason());
+    return pixels;
+}
+
+void free_grey(uint8_t *pixels) { stbi_image_free(pixels); }
+
 enum { FIXED_TEXTURES = 6, GLOW_TEXTURE = 1 };
 
 static const EmbeddedImage FIXED_IMAGE_FILES[FIXED_IMAGE_COUNT] = {
@@ -251,6 +285,7 @@ void destroy_textures(void) {
                            &small_glyph_texture, &large_glyph_texture, &white_texture,     &piece_texture,
                            &logo_texture};
     for (SDL_Texture **t : all) destroy_texture(t);
+    forget_piece_grey();
     piece_texture_language = -1;
     logo_texture_language = -1;
     for (uint8_t &p : fixed_image_pending) p = 0;

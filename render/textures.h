@@ -81,6 +81,13 @@ void destroy_textures(void);
 SDL_Texture *texture_from_image(const unsigned char *bytes, int32_t length, bool scaled = false);
 // destroys a texture of texture_from_image, with its kept copies, and nulls it
 void destroy_image_texture(SDL_Texture **t);
+// an image decoded to grey and alpha (two bytes a pixel), for the software
+// renderer's copies (render/copy_cache.h); null (logged) when it cannot be
+// decoded. Freed with free_grey.
+uint8_t *grey_from_image(const unsigned char *bytes, int32_t length, int *w, int *h);
+void free_grey(uint8_t *pixels);
+// the RGBA texture such an image decodes to, on the software renderer only
+SDL_Texture *texture_from_grey(const uint8_t *pixels, int w, int h);
 
 // the 960 x 640 background of a city; any integer, taken modulo 50, so the
 // title screen's 50 is city 0 and -1 is city 49. Null when its picture cannot

@@ -72,8 +72,8 @@ class StringsTest : public ::testing::Test {
     }
 
     static void TearDownTestSuite() {
-        if (piece_texture) SDL_DestroyTexture(piece_texture);
-        if (logo_texture) SDL_DestroyTexture(logo_texture);
+        destroy_image_texture(&piece_texture);
+        destroy_image_texture(&logo_texture);
         forget_textures();
         set_language(LANGUAGE_FALLBACK);
     }
@@ -129,7 +129,7 @@ class StringsTest : public ::testing::Test {
             for (int y = r.y; y < r.y + r.h; y++)
                 for (int x = r.x; x < r.x + r.w; x++) px[(size_t)y * 4096 + x] = piece_colour(n);
         }
-        if (piece_texture) SDL_DestroyTexture(piece_texture);
+        destroy_image_texture(&piece_texture);
         piece_texture = SDL_CreateTexture(soft, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 4096, h);
         SDL_UpdateTexture(piece_texture, nullptr, px.data(), 4096 * 4);
         SDL_SetTextureBlendMode(piece_texture, SDL_BLENDMODE_BLEND);
@@ -403,8 +403,7 @@ TEST_F(StringsTest, IdAboveTheTableDrawsNothing) {
 // The atlas and the logo are made for the language in use and replaced on
 // the first draw after a change; measuring the logo draws nothing.
 TEST_F(StringsTest, TexturesFollowTheLanguage) {
-    if (piece_texture) SDL_DestroyTexture(piece_texture);
-    piece_texture = nullptr;
+    destroy_image_texture(&piece_texture);
     piece_texture_language = -1;
     for (int language : {EN, AR, ZH}) {
         set_language((uint32_t)language);
@@ -437,7 +436,7 @@ TEST_F(StringsTest, TexturesFollowTheLanguage) {
 // the drops and the score, and the level's digits above the people row's
 // marker.
 TEST_F(StringsTest, TopBarLabelsStayClearOfTheirNeighbours) {
-    if (piece_texture) SDL_DestroyTexture(piece_texture);
+    destroy_image_texture(&piece_texture);
     forget_textures();
     auto ink = [&](auto draw) {
         clear();
