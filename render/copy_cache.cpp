@@ -9,6 +9,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define COPY_CACHE_AVX2 1
+#endif
 
 namespace {
 
@@ -245,6 +249,60 @@ inline __m128i blend_two(__m128i s, __m128i d, __m128i mod, __m128i alpha_lanes,
 }
 #endif
 
+#if defined(COPY_CACHE_AVX2)
+// blend_two for four pixels, where the processor has AVX2
+__attribute__((target("avx2"))) inline __m256i div255_avx2(__m256i x) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+}
+
+__attribute__((target("avx2"))) inline __m256i blend_four(__m256i s, __m256i d, __m256i mod, __m256i alpha_lanes,
+                                                           bool add) {
+    __m256i m = div255_avx2(_mm256_mullo_epi16(s, mod));
+    __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(m, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    __m256i c = div255_avx2(_mm256_mullo_epi16(m, sa));
+    c = _mm256_or_si256(_mm256_andnot_si256(alpha_lanes, c), _mm256_and_si256(alpha_lanes, sa));
+    if (add) return c;
+    __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), sa);
+    return _mm256_add_epi16(c, div255_avx2(_mm256_mullo_epi16(ia, d)));
+}
+
+// eight pixels at a time from x while they fit before end; returns where it stopped
+__attribute__((target("avx2"))) int32_t blend_row_avx2(const uint32_t *src, uint32_t *dst, int32_t x, int32_t end,
+                                                       int32_t w, uint32_t mr, uint32_t mg, uint32_t mb,
+                                                       uint32_t ma, bool add, bool mirrored) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i mod = _mm256_set_epi16((short)ma, (short)mr, (short)mg, (short)mb, (short)ma, (short)mr,
+                                         (short)mg, (short)mb, (short)ma, (short)mr, (short)mg, (short)mb,
+                                         (short)ma, (short)mr, (short)mg, (short)mb);
+    const __m256i alpha_lanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+    const __m256i alpha_bytes = _mm256_set1_epi32((int)0xFF000000u);
+    const __m256i reverse = _mm256_set_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (; x + 8 <= end; x += 8) {
+        __m256i sp;
+        if (mirrored)
+            sp = _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i *)(src + w - 8 - x)), reverse);
+        else
+            sp = _mm256_loadu_si256((const __m256i *)(src + x));
+        __m256i dp = _mm256_loadu_si256((const __m256i *)(dst + x));
+        // in each half: pixels 0 and 1 low, 2 and 3 high, as the pack puts them back
+        __m256i s0 = _mm256_unpacklo_epi8(sp, zero), s1 = _mm256_unpackhi_epi8(sp, zero);
+        s0 = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s0, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+        s1 = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s1, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+        __m256i d0 = _mm256_unpacklo_epi8(dp, zero), d1 = _mm256_unpackhi_epi8(dp, zero);
+        __m256i out = _mm256_packus_epi16(blend_four(s0, d0, mod, alpha_lanes, add),
+                                          blend_four(s1, d1, mod, alpha_lanes, add));
+        if (add) {
+            out = _mm256_adds_epu8(_mm256_andnot_si256(alpha_bytes, out), dp);
+            out = _mm256_or_si256(_mm256_andnot_si256(alpha_bytes, out), _mm256_and_si256(alpha_bytes, dp));
+        }
+        _mm256_storeu_si256((__m256i *)(dst + x), out);
+    }
+    return x;
+}
+
+const bool has_avx2 = __builtin_cpu_supports("avx2");
+#endif
+
 // The copy blended into the target as SDL's generic blitter from ABGR8888
 // to ARGB8888 does it with colour and alpha modulation and alpha or
 // additive blending, step for step (a modulation by 255 and its
@@ -266,6 +324,9 @@ void blend_into_target(const CopyEntry &e, const SDL_Rect &d, uint32_t mr, uint3
         uint32_t *dst = (uint32_t *)((uint8_t *)t->pixels + (size_t)(d.y + y) * t->pitch) + d.x;
         int32_t x = mirrored ? d.w - e.spans[2 * y + 1] : e.spans[2 * y];
         const int32_t end = mirrored ? d.w - e.spans[2 * y] : e.spans[2 * y + 1];
+#if defined(COPY_CACHE_AVX2)
+        if (has_avx2) x = blend_row_avx2(src, dst, x, end, d.w, mr, mg, mb, ma, add, mirrored);
+#endif
 #if defined(__SSE2__)
         for (; x + 4 <= end; x += 4) {
             __m128i sp;
