@@ -135,22 +135,30 @@ void BM_gl_playing_frame(benchmark::State &state) {
     SDL_RenderSetLogicalSize(gl, LOGICAL_WIDTH, LOGICAL_HEIGHT);
     create_textures(gl);
     busy_late_level();
-    double cpu = 0.0;
-    for (auto _ : state) {
-        double c0 = process_cpu_seconds();
+    auto frame = [gl] {
         SDL_SetRenderDrawColor(gl, 0, 0, 0, 255);
         SDL_RenderClear(gl);
         draw_playing_frame();
         SDL_RenderPresent(gl);
-        cpu += process_cpu_seconds() - c0;
+    };
+    // the first frames upload the textures
+    for (int i = 0; i < 5; i++) frame();
+    double cpu = 0.0, best = 1e9;
+    for (auto _ : state) {
+        double c0 = process_cpu_seconds();
+        frame();
+        double c = process_cpu_seconds() - c0;
+        cpu += c;
+        if (c < best) best = c;
     }
     state.counters["cpu_ms"] = cpu * 1000.0 / (double)state.iterations();
+    state.counters["best_cpu_ms"] = best * 1000.0;
     destroy_textures();
     SDL_DestroyRenderer(gl);
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     create_textures(soft, surface);
 }
-BENCHMARK(BM_gl_playing_frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_gl_playing_frame)->Unit(benchmark::kMicrosecond)->Iterations(60);
 
 }  // namespace
