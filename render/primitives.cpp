@@ -45,7 +45,13 @@ static void draw_rotated(int32_t sprite, int alpha, float x, float y, float size
     if (!sprite_source(sprite, &src)) return;
     SDL_FRect dst = centred_square(x, y, size);
     SDL_SetTextureAlphaMod(sprite_atlas, (Uint8)(alpha & 0xFF));
-    SDL_RenderCopyExF(renderer, sprite_atlas, &src, &dst, (double)angle, nullptr, flip);
+    // unturned, SDL draws the copy or the flipped copy as these do
+    if (angle == 0.0f && flip == SDL_FLIP_NONE)
+        copy_scaled(sprite_atlas, &src, &dst);
+    else if (angle == 0.0f)
+        copy_scaled_mirrored(sprite_atlas, &src, &dst);
+    else
+        SDL_RenderCopyExF(renderer, sprite_atlas, &src, &dst, (double)angle, nullptr, flip);
 }
 
 void draw_sprite_rotated(int32_t sprite, int alpha, float x, float y, float size, float angle) {

@@ -351,7 +351,7 @@ void busy_last_level(int variant) {
     game.heli_x = 480.0f;
     game.heli_y = 300.0f;
     game.heli_landed = 0;
-    game.heli_tilt = 6.0f;
+    game.heli_tilt = variant == 2 ? 0.0f : 6.0f;
     game.heli_facing = variant == 1 ? -1 : 1;
     game.heat = 70.0f;
     game.on_board = 3;
