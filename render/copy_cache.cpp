@@ -4,6 +4,7 @@
 #include "render/textures.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 #if defined(__SSE2__)
@@ -79,8 +80,13 @@ bool is_source(const SDL_Texture *t) {
     return false;
 }
 
-// the copy lies in the clip rectangle (or the whole output) at scale 1
-bool copy_fits(const SDL_Rect &d) {
+// At scale 1 with the viewport at the origin: whether a copy to d may be
+// drawn from a kept copy, and the part of d that shows (in vis). SDL cuts
+// at the clip a 1:1 blend (cut), a flipped copy (stretched whole before it
+// is blended, cut too) and a copy reaching out of the surface (stretched
+// whole into scratch); a stretch inside the surface it narrows to the clip
+// in its own way, so that one only where it lies wholly in the clip.
+bool copy_fits(const SDL_Rect &d, bool cut, SDL_Rect *vis) {
     float sx, sy;
     SDL_RenderGetScale(renderer, &sx, &sy);
     if (sx != 1.0f || sy != 1.0f) return false;
@@ -91,9 +97,14 @@ bool copy_fits(const SDL_Rect &d) {
     if (SDL_RenderIsClipEnabled(renderer)) {
         SDL_Rect c;
         SDL_RenderGetClipRect(renderer, &c);
-        if (!SDL_IntersectRect(&c, &view, &clip)) return false;
+        if (!SDL_IntersectRect(&c, &view, &clip)) clip = SDL_Rect{0, 0, 0, 0};
     }
-    return d.x >= clip.x && d.y >= clip.y && d.x + d.w <= clip.x + clip.w && d.y + d.h <= clip.y + clip.h;
+    auto inside = [](const SDL_Rect &r, const SDL_Rect &in) {
+        return r.x >= in.x && r.y >= in.y && r.x + r.w <= in.x + in.w && r.y + r.h <= in.y + in.h;
+    };
+    if (!cut && !inside(d, clip) && inside(d, view)) return false;
+    if (!SDL_IntersectRect(&d, &clip, vis)) *vis = SDL_Rect{d.x, d.y, 0, 0};
+    return true;
 }
 
 // from (in a w x h surface of ABGR8888 pixels) stretched into a new streaming
@@ -164,7 +175,25 @@ SDL_Texture *make_grey_copy(const void *, const SDL_Rect &from, int32_t w, int32
         }
     }
     const SDL_Rect whole = {0, 0, from.w, from.h};
-    SDL_Texture *copy = stretch_copy(a, whole, w, h, pixels, pitch);
+    SDL_Texture *copy = nullptr;
+    if (w == from.w && h == from.h) {
+        copy = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        void *out;
+        int out_pitch;
+        if (copy && SDL_LockTexture(copy, nullptr, &out, &out_pitch) == 0) {
+            for (int32_t y = 0; y < h; y++)
+                memcpy((uint8_t *)out + (size_t)y * out_pitch, (const uint8_t *)a->pixels + (size_t)y * a->pitch,
+                       (size_t)w * 4);
+            SDL_UnlockTexture(copy);
+            *pixels = (const uint32_t *)out;
+            *pitch = out_pitch / 4;
+        } else if (copy) {
+            SDL_DestroyTexture(copy);
+            copy = nullptr;
+        }
+    } else {
+        copy = stretch_copy(a, whole, w, h, pixels, pitch);
+    }
     SDL_FreeSurface(a);
     return copy;
 }
@@ -309,8 +338,8 @@ const bool has_avx2 = __builtin_cpu_supports("avx2");
 // premultiplication by an opaque alpha change nothing, so they are done
 // always); mirrored reads each row backwards, as the flipped copy SDL
 // makes holds it.
-void blend_into_target(const CopyEntry &e, const SDL_Rect &d, uint32_t mr, uint32_t mg, uint32_t mb, uint32_t ma,
-                       bool add, bool mirrored) {
+void blend_into_target(const CopyEntry &e, const SDL_Rect &d, const SDL_Rect &vis, uint32_t mr, uint32_t mg,
+                       uint32_t mb, uint32_t ma, bool add, bool mirrored) {
     SDL_Surface *t = copy_target;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
@@ -319,11 +348,14 @@ void blend_into_target(const CopyEntry &e, const SDL_Rect &d, uint32_t mr, uint3
     const __m128i alpha_lanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
     const __m128i alpha_bytes = _mm_set1_epi32((int)0xFF000000u);
 #endif
-    for (int32_t y = 0; y < d.h; y++) {
+    const int32_t first = vis.x - d.x, last = first + vis.w;
+    for (int32_t y = vis.y - d.y; y < vis.y - d.y + vis.h; y++) {
         const uint32_t *src = e.pixels + (size_t)y * e.pitch;
         uint32_t *dst = (uint32_t *)((uint8_t *)t->pixels + (size_t)(d.y + y) * t->pitch) + d.x;
         int32_t x = mirrored ? d.w - e.spans[2 * y + 1] : e.spans[2 * y];
-        const int32_t end = mirrored ? d.w - e.spans[2 * y] : e.spans[2 * y + 1];
+        int32_t end = mirrored ? d.w - e.spans[2 * y] : e.spans[2 * y + 1];
+        if (x < first) x = first;
+        if (end > last) end = last;
 #if defined(COPY_CACHE_AVX2)
         if (has_avx2) x = blend_row_avx2(src, dst, x, end, d.w, mr, mg, mb, ma, add, mirrored);
 #endif
@@ -360,12 +392,15 @@ void blend_into_target(const CopyEntry &e, const SDL_Rect &d, uint32_t mr, uint3
 // ABGR8888 to ARGB8888 without modulation does it: red and blue side by
 // side in one word, shifts by 8 in place of a division by 255, opaque
 // pixels copied.
-void blend_plain_into_target(const CopyEntry &e, const SDL_Rect &d) {
+void blend_plain_into_target(const CopyEntry &e, const SDL_Rect &d, const SDL_Rect &vis) {
     SDL_Surface *t = copy_target;
-    for (int32_t y = 0; y < d.h; y++) {
+    const int32_t first = vis.x - d.x, last = first + vis.w;
+    for (int32_t y = vis.y - d.y; y < vis.y - d.y + vis.h; y++) {
         const uint32_t *src = e.pixels + (size_t)y * e.pitch;
         uint32_t *dst = (uint32_t *)((uint8_t *)t->pixels + (size_t)(d.y + y) * t->pitch) + d.x;
-        for (int32_t x = e.spans[2 * y], end = e.spans[2 * y + 1]; x < end; x++) {
+        int32_t x = e.spans[2 * y] > first ? e.spans[2 * y] : first;
+        const int32_t end = e.spans[2 * y + 1] < last ? e.spans[2 * y + 1] : last;
+        for (; x < end; x++) {
             uint32_t s = src[x];
             uint32_t alpha = s >> 24;
             if (!alpha) continue;
@@ -391,18 +426,18 @@ void blend_plain_into_target(const CopyEntry &e, const SDL_Rect &d) {
 // draws e at d (inside the clip) as SDL would draw t there; false when SDL
 // must draw it
 bool draw_copy(const CopyEntry &e, Uint8 r, Uint8 g, Uint8 b, Uint8 a, SDL_BlendMode blend, const SDL_Rect &d,
-               bool mirrored) {
+               const SDL_Rect &vis, bool mirrored) {
     const bool modulated = (r & g & b & a) != 0xFF;
     // without modulation SDL takes another blitter, with its own rounding (below)
     if (copy_target && (blend == SDL_BLENDMODE_ADD || (blend == SDL_BLENDMODE_BLEND && modulated))) {
         SDL_RenderFlush(renderer);
-        blend_into_target(e, d, r, g, b, a, blend == SDL_BLENDMODE_ADD, mirrored);
+        blend_into_target(e, d, vis, r, g, b, a, blend == SDL_BLENDMODE_ADD, mirrored);
         return true;
     }
     if (mirrored) return false;
     if (copy_target && blend == SDL_BLENDMODE_BLEND) {
         SDL_RenderFlush(renderer);
-        blend_plain_into_target(e, d);
+        blend_plain_into_target(e, d, vis);
         return true;
     }
     SDL_SetTextureColorMod(e.copy, r, g, b);
@@ -414,24 +449,27 @@ bool draw_copy(const CopyEntry &e, Uint8 r, Uint8 g, Uint8 b, Uint8 a, SDL_Blend
 
 // the copy of the source's src stretched to dst, when one can be drawn: the
 // rectangle it goes to in d
-CopyEntry *usable_copy(const void *t, const SDL_Rect *src, const SDL_FRect *dst, SDL_Rect *d, CopyMaker make) {
+CopyEntry *usable_copy(const void *t, const SDL_Rect *src, const SDL_FRect *dst, SDL_Rect *d, SDL_Rect *vis,
+                       CopyMaker make, bool unscaled_too, bool mirrored) {
     *d = SDL_Rect{(int)dst->x, (int)dst->y, (int)dst->w, (int)dst->h};
-    if ((d->w == src->w && d->h == src->h) || d->w <= 0 || d->h <= 0 || !copy_fits(*d)) return nullptr;
+    const bool unscaled = d->w == src->w && d->h == src->h;
+    if ((unscaled && !unscaled_too) || d->w <= 0 || d->h <= 0 || !copy_fits(*d, mirrored || unscaled, vis))
+        return nullptr;
     return find_copy(t, *src, d->w, d->h, make);
 }
 
 // a registered texture's copy, with the texture's modulation
 bool draw_texture_copy(SDL_Texture *t, const SDL_Rect *src, const SDL_FRect *dst, bool mirrored) {
     if (!copy_cache_enabled || !t || renderer != copy_renderer || !is_source(t)) return false;
-    SDL_Rect d;
-    CopyEntry *e = usable_copy(t, src, dst, &d, make_copy);
+    SDL_Rect d, vis;
+    CopyEntry *e = usable_copy(t, src, dst, &d, &vis, make_copy, false, mirrored);
     if (!e) return false;
     Uint8 r, g, b, a;
     SDL_BlendMode blend;
     SDL_GetTextureColorMod(t, &r, &g, &b);
     SDL_GetTextureAlphaMod(t, &a);
     SDL_GetTextureBlendMode(t, &blend);
-    return draw_copy(*e, r, g, b, a, blend, d, mirrored);
+    return draw_copy(*e, r, g, b, a, blend, d, vis, mirrored);
 }
 
 }  // namespace
@@ -479,11 +517,12 @@ void copy_scaled_mirrored(SDL_Texture *t, const SDL_Rect *src, const SDL_FRect *
 bool copy_scaled_grey(const GreyImage *g, const SDL_Rect *src, const SDL_FRect *dst, uint32_t colour) {
     if (!copy_cache_enabled || !g->pixels || !copy_cache_target_known()) return false;
     grey_making = g;
-    SDL_Rect d;
-    CopyEntry *e = usable_copy(g->pixels, src, dst, &d, make_grey_copy);
+    SDL_Rect d, vis;
+    // unscaled too: SDL would blend the RGBA texture's pixels 1:1, which the copy holds
+    CopyEntry *e = usable_copy(g->pixels, src, dst, &d, &vis, make_grey_copy, true, false);
     grey_making = nullptr;
     return e && draw_copy(*e, (Uint8)colour, (Uint8)(colour >> 8), (Uint8)(colour >> 16), (Uint8)(colour >> 24),
-                          SDL_BLENDMODE_BLEND, d, false);
+                          SDL_BLENDMODE_BLEND, d, vis, false);
 }
 
 void copy_cache_forget_grey(const GreyImage *g) {

@@ -8,8 +8,10 @@
 // would draw. Only textures registered here are stretched (their pixels are
 // read through SDL_LockTexture, so they are streaming), only on the
 // software renderer at scale 1 with the viewport at the origin, and only
-// where the copy lies wholly inside the clip rectangle (SDL cuts a clipped
-// stretch in its own way). Everything else goes to SDL_RenderCopyF.
+// where SDL would cut the stretched copy at the clip rectangle: a copy
+// wholly inside it, one reaching out of the surface, a flipped one (SDL
+// narrows a stretch that crosses the clip inside the surface in its own
+// way). Everything else goes to SDL.
 //
 // The copies live until copy_cache_reset, or until their source is
 // forgotten; when the table or the pixel budget is full it starts empty.
