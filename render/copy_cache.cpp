@@ -530,3 +530,42 @@ void copy_cache_forget_grey(const GreyImage *g) {
 }
 
 int32_t copy_cache_entries(void) { return copy_count; }
+
+bool copy_cache_fill(const SDL_Rect &rect, uint32_t colour) {
+    SDL_Rect vis;
+    if (!copy_cache_enabled || !copy_cache_target_known() || rect.w <= 0 || rect.h <= 0 || !copy_fits(rect, true, &vis))
+        return false;
+    SDL_RenderFlush(renderer);
+    // SDL's alpha-blended fill: the colour premultiplied once, then
+    // d * (255 - a) / 255 + colour in every channel, alpha with the plain alpha
+    const uint32_t a = colour >> 24, ia = 255u - a;
+    const uint32_t cr = (colour & 0xFFu) * a / 255u, cg = (colour >> 8 & 0xFFu) * a / 255u,
+                   cb = (colour >> 16 & 0xFFu) * a / 255u;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i add = _mm_set_epi16((short)a, (short)cr, (short)cg, (short)cb, (short)a, (short)cr, (short)cg,
+                                      (short)cb);
+    const __m128i keep = _mm_set1_epi16((short)ia);
+#endif
+    for (int32_t y = vis.y; y < vis.y + vis.h; y++) {
+        uint32_t *row = (uint32_t *)((uint8_t *)copy_target->pixels + (size_t)y * copy_target->pitch);
+        int32_t x = vis.x;
+        const int32_t end = vis.x + vis.w;
+#if defined(__SSE2__)
+        for (; x + 4 <= end; x += 4) {
+            __m128i dp = _mm_loadu_si128((const __m128i *)(row + x));
+            __m128i d0 = _mm_unpacklo_epi8(dp, zero), d1 = _mm_unpackhi_epi8(dp, zero);
+            d0 = _mm_add_epi16(div255_16(_mm_mullo_epi16(d0, keep)), add);
+            d1 = _mm_add_epi16(div255_16(_mm_mullo_epi16(d1, keep)), add);
+            _mm_storeu_si128((__m128i *)(row + x), _mm_packus_epi16(d0, d1));
+        }
+#endif
+        for (; x < end; x++) {
+            uint32_t p = row[x];
+            uint32_t dr = div255(ia * (p >> 16 & 0xFFu)) + cr, dg = div255(ia * (p >> 8 & 0xFFu)) + cg,
+                     db = div255(ia * (p & 0xFFu)) + cb, da = div255(ia * (p >> 24)) + a;
+            row[x] = da << 24 | dr << 16 | dg << 8 | db;
+        }
+    }
+    return true;
+}

@@ -58,5 +58,8 @@ struct GreyImage {
 bool copy_scaled_grey(const GreyImage *g, const SDL_Rect *src, const SDL_FRect *dst, uint32_t colour);
 // drops g's copies; call it before freeing its pixels
 void copy_cache_forget_grey(const GreyImage *g);
+// an alpha-blended fill of rect in colour (red in the low byte) straight
+// into the known target, as SDL's fill blends; false: not done, SDL must
+bool copy_cache_fill(const SDL_Rect &rect, uint32_t colour);
 // copies held now (for tests and the benchmark)
 int32_t copy_cache_entries(void);

@@ -84,7 +84,7 @@ void fill_rect(int x, int y, int w, int h, Colour colour) {
                            colour_blue(colour), colour_alpha(colour));
     // the software renderer widens an empty rectangle to one pixel
     if (w <= 0 || h <= 0) return;
-    SDL_RenderFillRect(renderer, &rect);
+    if (!copy_cache_fill(rect, colour)) SDL_RenderFillRect(renderer, &rect);
 }
 
 void draw_band(int y, int h) {
