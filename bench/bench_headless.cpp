@@ -95,9 +95,11 @@ double first_picture_decodes(void) {
 
 void BM_headless_first_picture(benchmark::State &state) {
     static const char *const ARGS[] = {"--test", "1", "--sprog", "en", nullptr};
-    double decodes = first_picture_decodes();
-    double best = 1e9, peak = 0.0;
+    double decodes = 1e9, best = 1e9, peak = 0.0;
     for (auto _ : state) {
+        // the yardstick beside each run, so that both see the same machine
+        double d = first_picture_decodes();
+        if (d < decodes) decodes = d;
         RunResult r = run_binary(ARGS);
         if (!r.ok) state.SkipWithError("run failed");
         if (r.seconds < best) best = r.seconds;
