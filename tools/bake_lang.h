@@ -31,7 +31,7 @@
 enum {
     BAKE_LANGUAGES = 32,
     BAKE_STRINGS = 82,       // the game's strings, drawn into the atlas
-    BAKE_PAGE_STRINGS = 19,  // after them, the web page's words
+    BAKE_PAGE_STRINGS = 25,  // after them, the web page's words
     BAKE_ATLAS_W = 4096,
     BAKE_PIECE_MARGIN = 8,  // least atlas px left and right of the text
     BAKE_PIECE_GAP = 2,     // empty atlas px between pieces, so filtering never reads a neighbour

@@ -41,7 +41,7 @@ if [ ! -f "$sdl_dir/source.ok" ]; then
 fi
 
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs" --target pjok_assets pjok_icon_files pjokflyv libm_check
+cmake --build --preset release -j "$jobs" --target pjok_assets pjok_icon_files pjokflyv libm_check pjokflyv-server
 
 emcmake cmake -S web -B build/web-build -DCMAKE_BUILD_TYPE=Release \
   -DPJOK_SDL2_SOURCE="$sdl_dir/source" -DPJOK_ASSETS="$root/build/release/assets" \

@@ -169,7 +169,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE void page_hidden(void) {
     if (app_state == APP_PLAYING) paused = 1;
 }
 
+// the name entry was just left for the title: the page may send the game on
+static void tell_name_entered(int app_state) {
+    static int last_state = -1;
+    if (last_state == APP_NAME_ENTRY && app_state == APP_TITLE)
+        EM_ASM(if (Module.nameEntered) Module.nameEntered(UTF8ToString($0)), name_buffer);
+    last_state = app_state;
+}
+
 void page_frame_drawn(int app_state) {
+    tell_name_entered(app_state);
     static int shown_language = -1;
     const int language = get_language();
     if (language != shown_language) {

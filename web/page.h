@@ -25,7 +25,9 @@ uint8_t page_held_bits(void);
 // tells the page's script that a frame of the application state was drawn,
 // and whether a city picture was missing from it (the first whole frame ends
 // the loading bar; the browser tests follow the state, the pause, the water
-// and the helicopter), and which language the game shows when that changed
+// and the helicopter), and which language the game shows when that changed;
+// when a name entry ends, the page hears the name (Module.nameEntered) and
+// takes the game's recording (Module.lastRecording) for the online table
 void page_frame_drawn(int app_state);
 
 // the browser's frame loop in place of the desktop's; never returns

@@ -5,7 +5,8 @@
 // and the service worker that keeps the game for a visit with no network.
 //   ?lang=CODE     that language for this visit (as --sprog: not saved)
 //   ?bane=N        start at city N
-//   ?afspil=FILE   watch a recording made with --optag (a file next to the page)
+//   ?afspil=URL    watch a recording made with --optag (a file next to the page, or any
+//                  address on this site, such as the online table's /api/scores/ID/recording)
 'use strict';
 (() => {
   const $ = (id) => document.getElementById(id);
@@ -75,7 +76,8 @@
       $('bomb-label').textContent = say('page_bomb');
       show_key_line();
       show_progress();
-      if (notice_key) show_notice(notice_key);
+      if (notice_key) show_notice(notice_key, ...notice_args);
+      if (window.pjok_scores) pjok_scores.words_changed();
     }, () => {});
   };
 
@@ -156,18 +158,23 @@
     let w = Math.min(line_w, (touch && portrait ? H * 0.55 : H - line_h) * 1000 / 736);
     w = Math.max(1, Math.floor(w));
     const h = Math.floor(w * 736 / 1000);
-    const x = Math.floor((W - w) / 2);
+    // the online table beside the picture when the window has room for it (web/scores.js)
+    const beside = !touch && window.pjok_scores ? pjok_scores.beside(W, w) : 0;
+    const x = Math.floor((W - w - beside) / 2);
     if (touch && !portrait) line_w = w;
     place(game, x, 0, w, h);
-    keys.style.left = (touch && !portrait ? x : 0) + 'px';
-    keys.style.width = (touch && !portrait ? w : W) + 'px';
+    const under = (touch && !portrait) || beside > 0;
+    keys.style.left = (under ? x : 0) + 'px';
+    keys.style.width = (under ? w : W) + 'px';
+    if (beside) keys.classList.toggle('narrow', w < 880);
     keys.style.top = h + 'px';
     if (touch) {
       const small = [$('pause'), $('music'), $('language'), $('fullscreen')];
       if (portrait) {
         const top = h + keys.offsetHeight;
         const room = H - top;
-        small.forEach((b, i) => place(b, Math.round(W / 2 - 2 * 60 + 6 + 60 * i), top + 10, 48, 48));
+        const row = small.concat([$('scores-button')]);
+        row.forEach((b, i) => place(b, Math.round(W / 2 - row.length * 30 + 6 + 60 * i), top + 10, 48, 48));
         const r = Math.max(48, Math.min(W * 0.23, (room - 80) / 2, 100));
         const cy = top + 68 + (room - 68) / 2;
         place_round($('stick'), W * 0.27, cy, r);
@@ -179,6 +186,7 @@
         place(small[1], Math.round(margin / 2 + 6), 10, 48, 48);
         place(small[2], Math.round(W - margin / 2 - 54), 10, 48, 48);
         place(small[3], Math.round(W - margin / 2 + 6), 10, 48, 48);
+        place($('scores-button'), Math.round(margin / 2 - 54), 70, 48, 48);
         const r = Math.max(48, Math.min(margin / 2 - 10, H * 0.27, 100));
         const cy = Math.max(70 + r, H - r - 24);
         place_round($('stick'), margin / 2, cy, r);
@@ -187,6 +195,7 @@
         place(keyboard, Math.round((W - kw) / 2), Math.round(H - kh - 6), kw, kh);
       }
     }
+    if (window.pjok_scores) pjok_scores.place({W, H, x, w, h, touch, beside, line_end: h + keys.offsetHeight});
     // SDL sizes the backing store (CSS size x devicePixelRatio) when the window
     // resizes; a change of layout alone must tell it too
     const now = [w, h, window.devicePixelRatio, typing].join();
@@ -201,11 +210,12 @@
   fit();
 
   // ---- a notice at the top, said once in the page's language
-  let notice_key = null, notice_timer = 0;
-  const show_notice = (key) => {
+  let notice_key = null, notice_args = [], notice_timer = 0;
+  const show_notice = (key, ...args) => {
     notice_key = key;
+    notice_args = args;
     const notice = $('notice');
-    notice.textContent = say(key);
+    notice.textContent = say(key, ...args);
     notice.style.display = words ? 'block' : 'none';
     clearTimeout(notice_timer);
     notice_timer = setTimeout(() => {
@@ -283,6 +293,8 @@
   const args = [];
   if (params.has('lang')) args.push('--sprog', params.get('lang'));
   if (params.has('bane')) args.push('--bane', params.get('bane'));
+  // every game is recorded, for the online table (Module.lastRecording in pre.js)
+  if (!params.has('afspil')) args.push('--optag', '/tmp/game.txt');
 
   const Module = Object.assign(window.Module || {}, {
     canvas,
@@ -351,6 +363,7 @@
   const call = (name, ...a) => {
     if (Module['_' + name]) Module['_' + name](...a);
   };
+  if (window.pjok_scores) pjok_scores.attach({say, notice: show_notice, pause: () => call('page_hidden'), code: () => code || 'en'});
 
   // ---- touch: several fingers at once, each on the control it came down on
   const fingers = new Map();  // touch identifier -> {control, x, y}
@@ -415,6 +428,7 @@
       case 'music': call('page_key', SDLK.m); break;
       case 'language': call('page_key', SDLK.l); break;
       case 'fullscreen': full_screen(); break;
+      case 'scores': if (window.pjok_scores) pjok_scores.toggle(); break;
       case 'canvas':
         if (Module.appState === 2) {
           typed.focus();
@@ -461,8 +475,9 @@
       }
     }
     update_held();
-    // no scrolling, no zoom on a double tap, no text selection on a long press
-    if (e.cancelable && e.target !== typed) e.preventDefault();
+    // no scrolling, no zoom on a double tap, no text selection on a long press (but the online table scrolls and links)
+    const in_table = e.target && e.target.closest && e.target.closest('#scores');
+    if (e.cancelable && e.target !== typed && !in_table) e.preventDefault();
   };
   for (const type of ['touchstart', 'touchmove', 'touchend', 'touchcancel']) {
     document.addEventListener(type, on_touch, {passive: false, capture: true});
@@ -573,7 +588,15 @@
     show_language(guessed);
     if (params.has('afspil')) {
       const name = params.get('afspil');
-      fetch(name).then((r) => {
+      let url = null;
+      try {
+        url = new URL(name, location.href);
+      } catch (e) { /* refused below */ }
+      if (!url || url.origin !== location.origin) {
+        stopped('page_load_failed', name + ': not on this site');
+        return;
+      }
+      fetch(url, {cache: 'no-store'}).then((r) => {
         if (!r.ok) throw new Error(name + ': ' + r.status);
         return r.arrayBuffer();
       }).then((bytes) => {

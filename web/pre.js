@@ -6,6 +6,16 @@
 // to IndexedDB at once, so a reload finds what was saved. A browser that
 // refuses the storage (a private window, a full quota) is told to the page,
 // which says once that this visit's scores will not be kept.
+
+// the whole text of the last game played, as --optag writes it (page.js records every game there)
+Module.lastRecording = () => {
+  try {
+    return FS.readFile('/tmp/game.txt', {encoding: 'utf8'});
+  } catch (e) {
+    return '';
+  }
+};
+
 Module.preRun = Module.preRun || [];
 Module.preRun.push(() => {
   const dir = '/home/web_user/.local/share/pjokflyv';

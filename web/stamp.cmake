@@ -73,7 +73,7 @@ string(SUBSTRING ${hash} 0 16 hash)
 file(CONFIGURE OUTPUT ${PAGE}/build.json CONTENT "{\"hash\": \"${hash}\", \"sizes\": {${sizes}\n}}\n" @ONLY)
 
 # kept first: the page, the program, every language's words and manifest, the icons
-set(first "'./', 'page.js', 'build.json', 'pjokflyv.js?v=${hash}', 'pjokflyv.wasm?v=${hash}'")
+set(first "'./', 'page.js', 'scores.js', 'build.json', 'pjokflyv.js?v=${hash}', 'pjokflyv.wasm?v=${hash}'")
 foreach(f ${FILES})
   if(f MATCHES "^lang/(words|manifest)_.*\\.json$" OR f MATCHES "^icons/")
     string(APPEND first ",\n  '${f}?v=${hash}'")

@@ -4,6 +4,7 @@
 // page never runs one build's program on another's pictures.
 //   the page, build.json, the words and manifests: the network first, else the cache
 //   the program and the pictures (addresses with ?v=HASH): the cache first;
+//   the online table (/api/, /healthz): the network only;
 //   the page itself keeps what it fetches of its build in the same cache
 // (web/stamp.cmake writes the hash and the list into the copy next to the page)
 'use strict';
@@ -37,6 +38,8 @@ self.addEventListener('fetch', (event) => {
   if (request.method !== 'GET') return;
   const url = new URL(request.url);
   if (url.origin !== self.location.origin) return;
+  // the online table is live: never kept, never served from a cache
+  if (url.pathname.startsWith('/api/') || url.pathname === '/healthz') return;
   if (url.searchParams.has('v')) {
     event.respondWith(caches.open(CACHE).then((cache) => cache.match(request))
       .then((hit) => hit || fetch(request).then((r) => keep(request, r))));
