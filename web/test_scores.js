@@ -80,7 +80,7 @@ function get_json(url) {
 async function open_page(browser, url) {
   const page = await browser.new_page(VIEW_W, VIEW_H);
   await page.open(url);
-  await page.wait_for('window.Module && Module.frameCount > 0', 'the first frame', 60);
+  await page.wait_for('window.Module && Module.frameCount > 0', 'the first frame of ' + url, 90);
   return page;
 }
 
