@@ -173,10 +173,12 @@
       if (portrait) {
         const top = h + keys.offsetHeight;
         const room = H - top;
-        const row = small.concat([$('scores-button')]);
+        // the buttons shown now (the language button on the title screen only)
+        const row = small.concat([$('scores-button')]).filter((b) => getComputedStyle(b).display !== 'none');
         row.forEach((b, i) => place(b, Math.round(W / 2 - row.length * 30 + 6 + 60 * i), top + 10, 48, 48));
         const r = Math.max(48, Math.min(W * 0.23, (room - 80) / 2, 100));
-        const cy = top + 68 + (room - 68) / 2;
+        // low, where the thumbs rest
+        const cy = Math.max(top + 68 + r, Math.min(H - r - 28, top + 68 + (room - 68) * 0.62));
         place_round($('stick'), W * 0.27, cy, r);
         place_round($('bomb'), W * 0.76, cy, Math.max(40, r * 0.78));
         place(keyboard, 0, top + 4, W, Math.min(room - 8, 300));
@@ -348,6 +350,7 @@
       if (state !== Module.appState) {
         Module.appState = state;
         touch_layer.classList.toggle('title', state === 0);
+        fit();
         const typing = state === 2;
         if (typing !== touch_layer.classList.contains('typing')) {
           touch_layer.classList.toggle('typing', typing);

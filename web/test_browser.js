@@ -311,6 +311,17 @@ async function phone(browser, w, h) {
   const shot = path.join(process.env.PJOK_TEST_OUT || os.tmpdir(), 'pjok-web-' + scenario + '.png');
   fs.writeFileSync(shot, Buffer.from((await page.send('Page.captureScreenshot', {format: 'png'})).data, 'base64'));
 
+  // a double tap and a long press on the words under the picture: no zoom, nothing selected
+  const words_at = await page.eval('(() => { const r = document.getElementById("keys").getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()');
+  const on_words = {x: words_at[0], y: words_at[1]};
+  await touch(page, [on_words], 40);
+  await sleep(60);
+  await touch(page, [on_words], 40);
+  await touch(page, [on_words], 900);
+  await sleep(300);
+  await never_scrolled(page, label + ' after a double tap');
+  const selected = await page.eval('String(getSelection())');
+  if (selected) fail(label + ': a long press selected "' + selected + '"');
   await touch(page, [await spot(page, 'canvas')]);
   await page.wait_for('Module.appState === 1', label + ': a tap to start the game');
   await never_scrolled(page, label + ' after the start');
