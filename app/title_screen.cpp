@@ -32,21 +32,38 @@ static void draw_city(int32_t city, int alpha) {
     SDL_SetTextureAlphaMod(texture, 255);
 }
 
+// The logo with the waving pilot and his helicopter to its right, the pair
+// centred: at the left of the sky stand the first city's spire and the
+// fly-by helicopter of the exported title picture, which the pilot would
+// cover beside a long logo. A logo too long for the row is made lower.
+TitleLayout title_layout(void) {
+    enum { ART_H = 160, ART_W = 230, GAP = 6, MARGIN = 12 };
+    TitleLayout t;
+    t.logo_w = draw_title_logo(-2000, 0, 104);
+    t.logo_h = 104;
+    const int room = LOGICAL_WIDTH - 2 * MARGIN - GAP - ART_W;
+    if (t.logo_w > room) {
+        t.logo_h = 104 * room / t.logo_w;
+        t.logo_w = draw_title_logo(-2000, 0, t.logo_h);
+    }
+    t.logo_x = (LOGICAL_WIDTH - (t.logo_w + GAP + ART_W)) / 2;
+    t.logo_y = 102 - t.logo_h / 2;
+    t.art_left = t.logo_x + t.logo_w + GAP;
+    t.art_right = t.art_left + ART_W;
+    t.art_top = 22;
+    t.art_h = ART_H;
+    return t;
+}
+
 // returns the row under the logo where the banner goes
 static int draw_logo(void) {
     if (get_language() == 0) {
         draw_title_art(500, 12, 210);
         return 222;
     }
-    int w = draw_title_logo(-2000, 0, 104);
-    int h = 104;
-    if (w >= 725) {
-        h = (int)(75296u / (unsigned)w);  // 104 x 724
-        w = 724;
-    }
-    const int m = (764 - w) / 2;
-    draw_art(m + 115, 22, 160);
-    draw_title_logo(m + 236, 102 - h / 2, h);
+    TitleLayout t = title_layout();
+    draw_title_logo(t.logo_x, t.logo_y, t.logo_h);
+    draw_art((t.art_left + t.art_right) / 2, t.art_top, t.art_h);
     return 190;
 }
 

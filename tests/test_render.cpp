@@ -14,6 +14,7 @@
 #include "render/copy_cache.h"
 #include "render/hud_layout.h"
 #include "render/render.h"
+#include "render/text_draw.h"
 #include "text/language.h"
 
 namespace {
@@ -402,3 +403,23 @@ TEST_F(RenderTest, KeptScaledCopiesDrawTheSamePixelsAsSdl) {
 }
 
 }  // namespace
+
+// Beside every language's logo the waving pilot and his helicopter keep
+// clear of the first city's spire and of the fly-by helicopter of the
+// exported title picture (centred at 330, 110 wide), inside the screen and
+// apart from the logo, which is never narrower than 724 px (as long logos
+// were before the pilot moved to its right).
+TEST_F(RenderTest, TitlePilotStandsApartFromSpireAndFlyBy) {
+    const int flyby_right = 330 + 55;
+    for (int language = 1; language < LANGUAGE_COUNT; language++) {
+        set_language((uint32_t)language);
+        TitleLayout t = title_layout();
+        const char *code = language_code(language);
+        EXPECT_GT(t.art_left, flyby_right) << code;
+        EXPECT_LE(t.art_right, LOGICAL_WIDTH) << code;
+        EXPECT_GE(t.logo_x, 0) << code;
+        EXPECT_LT(t.logo_x + t.logo_w, t.art_left) << code;
+        EXPECT_GE(t.logo_w, std::min(draw_title_logo(-2000, 0, 104), 724)) << code;
+    }
+    set_language(LANGUAGE_EN);
+}
