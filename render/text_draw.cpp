@@ -54,6 +54,20 @@ int32_t draw_glyph_text_at(const char *text, int32_t x, int32_t y, int large, in
     return draw_glyph_text(text, large, align, colour, (float)x, (float)y, 1.0f);
 }
 
+// one piece with its text's left edge at left on the baseline, atlas px times half
+static void draw_piece(const PieceRect &r, uint32_t colour, float left, float baseline, float half) {
+    SDL_Rect src = {r.x, r.y, r.w, r.h};
+    SDL_FRect dst = {left - (float)r.margin_left * half, baseline - (float)r.ascent * half, (float)r.w * half,
+                     (float)r.h * half};
+    if (piece_grey.pixels && !piece_texture && !copy_scaled_grey(&piece_grey, &src, &dst, colour))
+        piece_texture = texture_from_grey(piece_grey.pixels, piece_grey.w, piece_grey.h);
+    if (piece_texture) {
+        SDL_SetTextureColorMod(piece_texture, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+        SDL_SetTextureAlphaMod(piece_texture, (colour >> 24) & 0xFF);
+        copy_scaled(piece_texture, &src, &dst);
+    }
+}
+
 void render_layout(StringId id, int large, uint32_t colour, const char *const *args, int arg_count, float x,
                    float y, float scale) {
     LayoutItem items[MAX_LAYOUT_ITEMS];
@@ -71,16 +85,14 @@ void render_layout(StringId id, int large, uint32_t colour, const char *const *a
         float w = item.width * s;
         float left = rtl ? cursor - w : cursor;
         if (item.piece >= 0) {
-            const PieceRect &r = l.piece_rects[item.piece];
-            SDL_Rect src = {r.x, r.y, r.w, r.h};
-            SDL_FRect dst = {left - (float)r.margin_left * half, baseline - (float)r.ascent * half,
-                             (float)r.w * half, (float)r.h * half};
-            if (piece_grey.pixels && !piece_texture && !copy_scaled_grey(&piece_grey, &src, &dst, colour))
-                piece_texture = texture_from_grey(piece_grey.pixels, piece_grey.w, piece_grey.h);
-            if (piece_texture) {
-                SDL_SetTextureColorMod(piece_texture, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-                SDL_SetTextureAlphaMod(piece_texture, (colour >> 24) & 0xFF);
-                copy_scaled(piece_texture, &src, &dst);
+            draw_piece(l.piece_rects[item.piece], colour, left, baseline, half);
+        } else if (item.digits) {
+            // a large draw takes the large digit pieces, at the layout's scale
+            float at = left;
+            for (const char *d = item.text; *d; d++) {
+                const PieceRect &r = l.piece_rects[l.digit_pieces[(large ? 10 : 0) + (*d - '0')] - 1];
+                draw_piece(r, colour, at, baseline, s * 0.5f);
+                at += (float)(r.w - r.margin_left - r.margin_right) * s * 0.5f;
             }
         } else if (item.nested >= 0) {
             render_layout((StringId)item.nested, large, colour, nullptr, 0, left, y, s);

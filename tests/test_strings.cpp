@@ -372,6 +372,54 @@ TEST_F(StringsTest, GlyphArgumentsAddTheirNarrowedWidth) {
     EXPECT_STREQ(items[3].text, "");
 }
 
+// In Chinese, Japanese, Korean and Thai a number filled in is drawn from
+// the language's own digit pieces, in both sizes; a text that is not digits
+// alone (a minus sign, an empty text) stays glyph text. The drawing puts
+// the digits where the layout has them.
+TEST_F(StringsTest, NumbersOfCjkAndThaiComeFromTheirDigitPieces) {
+    for (int language : {LANGUAGE_TH, LANGUAGE_KO, LANGUAGE_JA, LANGUAGE_ZH}) {
+        set_language((uint32_t)language);
+        const LanguageRecord &l = language_table[language];
+        ASSERT_NE(l.digit_pieces, nullptr) << l.code;
+        struct {
+            int large;
+            const char *arg;
+            bool digits;
+        } cases[] = {{0, "12500", true}, {1, "12500", true}, {0, "-7", false}, {0, "", false}, {0, "7a", false}};
+        for (auto &c : cases) {
+            const char *args[1] = {c.arg};
+            LayoutItem items[MAX_LAYOUT_ITEMS];
+            float width, scale;
+            int n = layout_string(STR_POINTS, c.large, args, 1, items, &width, &scale);
+            int k = 0;
+            while (k < n && items[k].piece >= 0) k++;
+            ASSERT_LT(k, n) << l.code;
+            EXPECT_EQ(items[k].digits != 0, c.digits) << l.code << " " << c.arg;
+            float expected = (float)(measure_glyph_text(c.arg, c.large) - (c.large ? 6 : 4));
+            if (c.digits) {
+                expected = 0.0f;
+                for (const char *d = c.arg; *d; d++) {
+                    const PieceRect &r = l.piece_rects[l.digit_pieces[(c.large ? 10 : 0) + (*d - '0')] - 1];
+                    EXPECT_EQ(r.h, c.large ? 116 : 68) << l.code;
+                    expected += (float)(r.w - r.margin_left - r.margin_right) * 0.5f;
+                }
+            }
+            EXPECT_FLOAT_EQ(items[k].width, expected) << l.code << " " << c.arg;
+        }
+        // drawn: ink where the layout puts the number, left of the rest in these languages
+        clear();
+        int w = draw_string(STR_POINTS, 100, 100, 0, ALIGN_LEFT, WHITE, {format_number(12500)});
+        SDL_RenderFlush(soft);
+        EXPECT_GT(w, 0) << l.code;
+        int inked = 0;
+        for (int y = 100; y < 134; y++)
+            for (int x = 100; x < 140; x++) inked += pixel(x, y) != 0xFF000000u;
+        EXPECT_GT(inked, 20) << l.code;
+    }
+    for (int language : {LANGUAGE_EN, LANGUAGE_UR, LANGUAGE_HI})
+        EXPECT_EQ(language_table[language].digit_pieces, nullptr) << language_code(language);
+}
+
 // The drawn string reads only the texts it is given: a short list leaves the
 // missing placeholders empty, texts beyond the placeholders are not drawn.
 TEST_F(StringsTest, ArgumentListIsCounted) {

@@ -41,6 +41,10 @@ struct LanguageRecord {
     const uint16_t *string_variants;
     const PieceRect *piece_rects;  // piece n is entry n - 1
     const char *const *strings;
+    // piece numbers of the digits 0-9 in the normal size, then in the large:
+    // a number filled into a string is drawn from them, in the weight of the
+    // language's own letters (Chinese, Japanese, Korean, Thai); null: in glyph text
+    const int16_t *digit_pieces;
 };
 
 extern const LanguageRecord language_table[LANGUAGE_COUNT];

@@ -15,6 +15,18 @@ static uint16_t choose_run(const LanguageRecord &l, StringId id, int large, floa
     return l.string_variants[2 * id];
 }
 
+// the advance of a text of ASCII digits alone drawn from the language's
+// digit pieces; 0 for any other text or without digit pieces
+static float digit_run_width(const LanguageRecord &l, const char *text, int large) {
+    if (!l.digit_pieces || !text[0]) return 0.0f;
+    float width = 0.0f;
+    for (const char *p = text; *p; p++) {
+        if (*p < '0' || *p > '9') return 0.0f;
+        width += piece_advance(l.piece_rects[l.digit_pieces[(large ? 10 : 0) + (*p - '0')] - 1]) * 0.5f;
+    }
+    return width;
+}
+
 static int highest_placeholder(const LanguageRecord &l, uint16_t start) {
     if (start == NO_VARIANT) return 0;
     int highest = 0;
@@ -43,6 +55,7 @@ int layout_string(StringId id, int large, const char *const *args, int arg_count
         item.piece = -1;
         item.text = nullptr;
         item.nested = -1;
+        item.digits = 0;
         if (e > 0) {
             item.piece = e - 1;
             item.width = piece_advance(l.piece_rects[e - 1]) * 0.5f * p;
@@ -58,7 +71,9 @@ int layout_string(StringId id, int large, const char *const *args, int arg_count
                 layout_string((StringId)item.nested, large, nullptr, 0, inner, &item.width, &inner_scale);
             } else {
                 item.text = text;
-                item.width = (float)(measure_glyph_text(text, large) - (large ? 6 : 4));
+                item.width = digit_run_width(l, text, large);
+                item.digits = item.width > 0.0f;
+                if (!item.digits) item.width = (float)(measure_glyph_text(text, large) - (large ? 6 : 4));
             }
         }
         total += item.width;

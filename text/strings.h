@@ -39,11 +39,14 @@ struct LayoutItem {
     const char *text;  // an argument drawn in glyph text, or null
     int32_t nested;    // string id drawn in its place, or -1
     float width;       // advance in logical px at scale 1
+    // the text is all digits and drawn from the language's digit pieces, left to right
+    int32_t digits;
 };
 
 // the items of a string in run order, their total width and the scale of
 // its pieces (UPSCALE_FACTOR for a large draw of a normal piece); returns the
-// item count. Missing or null arguments lay out as empty text.
+// item count. Missing or null arguments lay out as empty text; an argument
+// of digits alone, in a language with digit pieces, lays out as those.
 int layout_string(StringId id, int large, const char *const *args, int arg_count, LayoutItem *items,
                   float *total_width, float *piece_scale);
 // how many argument texts a draw of the string reads: its highest

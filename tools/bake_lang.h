@@ -66,6 +66,10 @@ struct LanguageInfo {
     int right_to_left;
     FontRole primary;
     const char *cjk_family;  // face of the CJK collection, or null
+    // digits from the language's own font, in its pieces and as pieces of
+    // their own for the numbers filled in: the Latin bold is heavier than
+    // the CJK and Thai letters beside it
+    int own_digits;
 };
 extern const LanguageInfo BAKE_LANGUAGE_INFO[BAKE_LANGUAGES];
 
@@ -87,6 +91,7 @@ struct BakedLanguage {
     std::vector<BakedPiece> pieces;    // piece n is entry n - 1
     std::vector<int16_t> sequences;
     uint16_t variants[2 * BAKE_STRINGS];
+    int digit_pieces[2][10] = {};  // piece numbers of 0-9, normal and large, or 0
     int atlas_h = 0;
     long atlas_bytes = 0, logo_bytes = 0;
     int logo_w = 0;
@@ -114,6 +119,7 @@ struct ShapedGlyph {
     uint32_t gid;
     double x, y;  // atlas px from the pen origin on the baseline, y down
     double k;     // atlas px per font unit
+    bool digit;   // one of 0-9
 };
 struct ShapedText {
     std::vector<ShapedGlyph> glyphs;
@@ -138,7 +144,8 @@ struct FontStyle {
 ShapedText shape_text(FontSet *fonts, const std::u32string &text, double em, const FontStyle &style);
 // appends the outlines of the glyphs, pen origin at (x, y), to the cairo
 // path: those of font only_font (0 or 1), or of both with -1
-void glyph_path(FontSet *fonts, cairo_t *cr, const ShapedText &shaped, double x, double y, int only_font = -1);
+void glyph_path(FontSet *fonts, cairo_t *cr, const ShapedText &shaped, double x, double y, int only_font = -1,
+                bool only_digits = false);
 
 // the whole language: atlas, logo and tables in memory, images written to out_dir
 bool bake_language(const std::vector<std::string> &font_paths, int index, const std::string &lang_dir,

@@ -17,6 +17,9 @@ static const double CURVE_TOLERANCE = 0.25;
 // ems of extra stroke round the letters of the language's own font: Naskh
 // Bold and Nastaliq Bold are lighter than the Latin bold beside them
 static const double FONT_BOLDEN[FONT_ROLES] = {0.0, 0.0, 0.02, 0.015, 0.0, 0.0, 0.0, 0.0};
+// Noto Sans Thai's digits are the Latin bold's, a third heavier than its
+// letters: their white is made thinner by this many ems on each side
+static const double THAI_DIGIT_THIN = 0.012;
 
 long file_size(const std::string &path) {
     struct stat st;
@@ -121,6 +124,9 @@ bool bake_language(const std::vector<std::string> &font_paths, int index, const 
             }
             out->sequences.push_back(0);
         }
+    if (lang.own_digits)
+        for (int large = 0; large < 2; large++)
+            for (int d = 0; d < 10; d++) out->digit_pieces[large][d] = piece_of(std::u32string(1, U'0' + d), large, false, -1);
 
     // Shape at the nominal size. The Arabic scripts get rows as tall as
     // their letters need (Nastaliq climbs two em above its baseline in its
@@ -292,6 +298,13 @@ bool bake_language(const std::vector<std::string> &font_paths, int index, const 
             cairo_set_line_width(cr, 2.0 * grow);
             cairo_stroke_preserve(cr);
             cairo_fill(cr);
+        }
+        if (lang.primary == FONT_THAI) {
+            // the outline's grey inside the stroke of the digits
+            glyph_path(fonts, cr, p.shaped, x0, y0, -1, true);
+            cairo_set_source_rgb(cr, OUTLINE_GREY, OUTLINE_GREY, OUTLINE_GREY);
+            cairo_set_line_width(cr, 2.0 * THAI_DIGIT_THIN * PIECE_SIZES[p.large].type.em);
+            cairo_stroke(cr);
         }
         cairo_restore(cr);
     }

@@ -93,7 +93,13 @@ bool emit_language_tables(const std::vector<BakedLanguage> &languages, const std
                      p.margin_left, p.margin_right);
             cpp += buf;
         }
-        cpp += "};\n\n";
+        cpp += "};\n";
+        if (l.digit_pieces[0][0]) {
+            cpp += "static const int16_t DIGITS_" + tag + "[20] = {";
+            for (int k = 0; k < 20; k++) cpp += (k ? ", " : "") + std::to_string(l.digit_pieces[k / 10][k % 10]);
+            cpp += "};\n";
+        }
+        cpp += "\n";
     }
     cpp += "const LanguageRecord language_table[LANGUAGE_COUNT] = {\n";
     for (int i = 0; i < BAKE_LANGUAGES; i++) {
@@ -103,7 +109,8 @@ bool emit_language_tables(const std::vector<BakedLanguage> &languages, const std
         snprintf(buf, sizeof buf, "    {\"%s\", %d, %s, %ld, %s, %ld,\n", code, BAKE_LANGUAGE_INFO[i].right_to_left,
                  symbol_of(code, "ATLAS").c_str(), l.atlas_bytes, symbol_of(code, "LOGO").c_str(), l.logo_bytes);
         cpp += buf;
-        cpp += "     SEQUENCES_" + tag + ", VARIANTS_" + tag + ", RECTS_" + tag + ", STRINGS_" + tag + "},\n";
+        cpp += "     SEQUENCES_" + tag + ", VARIANTS_" + tag + ", RECTS_" + tag + ", STRINGS_" + tag + ", " +
+               (l.digit_pieces[0][0] ? "DIGITS_" + tag : std::string("nullptr")) + "},\n";
     }
     cpp += "};\n";
 

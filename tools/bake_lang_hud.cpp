@@ -40,11 +40,20 @@ int small_glyph_width(int32_t c) {
     return SMALL_GLYPH_W[at != end && *at == c ? at - GLYPH_CODE_POINTS : (std::ptrdiff_t)FALLBACK_GLYPH];
 }
 
-// the width the string drawing gives an argument of digits: the glyph text less 4
-double number_width(int value) {
+// the width the string drawing gives an argument of digits: the advances of
+// the language's digit pieces, or the glyph text less 4
+double number_width(const BakedLanguage &l, int value) {
     char text[16];
     int n = snprintf(text, sizeof text, "%d", value);
-    double w = 5;
+    double w = 0;
+    if (l.digit_pieces[0][0]) {
+        for (int i = 0; i < n; i++) {
+            const BakedPiece &p = l.pieces[l.digit_pieces[0][text[i] - '0'] - 1];
+            w += (p.w - p.margin_left - p.margin_right) * 0.5;
+        }
+        return w;
+    }
+    w = 5;
     for (int i = 0; i < n; i++) w += small_glyph_width(text[i]) - 5;
     return w - 4;
 }
@@ -129,7 +138,7 @@ bool check_hud_labels(const BakedLanguage &l, int right_to_left, std::string *er
         check_height(run, h.id, HUD_BELOW, error);
     }
     double widest = 0;
-    for (int level = 1; level <= 50; level++) widest = std::max(widest, number_width(level));
+    for (int level = 1; level <= 50; level++) widest = std::max(widest, number_width(l, level));
     RunInk run = run_ink(l, right_to_left, 21, widest);
     double half_room =
         std::min(HUD_LEVEL_CENTRE - HUD_FIFTH_LIFE - run.left, HUD_FUEL_X - HUD_LEVEL_CENTRE - run.right);

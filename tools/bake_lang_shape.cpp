@@ -42,6 +42,7 @@ struct FontSet {
     int count = 0;
     int right_to_left = 0;
     bool nastaliq = false;  // the language's own font is the Nastaliq
+    bool own_digits = false;
     hb_language_t language = nullptr;
 };
 
@@ -100,6 +101,7 @@ FontSet *open_fonts(const std::vector<std::string> &paths, const LanguageInfo &l
     FT_Init_FreeType(&set->lib);
     set->right_to_left = lang.right_to_left;
     set->nastaliq = lang.primary == FONT_NASTALIQ;
+    set->own_digits = lang.own_digits != 0;
     std::string code = lang.code;
     for (char &c : code)
         if (c == '_') c = '-';
@@ -251,6 +253,8 @@ ShapedText shape_text(FontSet *fonts, const std::u32string &text, double em, con
         hb_script_t s = hb_unicode_script(uf, c);
         if (i > 0 && follows_previous(c))
             font[i] = FOLLOW;
+        else if (fonts->own_digits && c >= '0' && c <= '9' && covers(fonts->fonts[0], c))
+            font[i] = 0;
         else if (takes_latin_font(c, s) && covers(fonts->fonts[LATIN], c))
             font[i] = LATIN;
         else if (is_neutral_script(s))
@@ -380,6 +384,7 @@ ShapedText shape_text(FontSet *fonts, const std::u32string &text, double em, con
             sg.x = pen + pos[g].x_offset * px;
             sg.y = -pos[g].y_offset * px + style.rise[r.font];
             sg.k = px;
+            sg.digit = text[info[g].cluster] >= U'0' && text[info[g].cluster] <= U'9';
             out.glyphs.push_back(sg);
             GlyphInk ink;
             ink.space = text[info[g].cluster] == U' ';
@@ -479,9 +484,10 @@ static const std::vector<PathOp> &outline_of(LoadedFont &f, uint32_t gid) {
     return ops;
 }
 
-void glyph_path(FontSet *fonts, cairo_t *cr, const ShapedText &shaped, double x, double y, int only_font) {
+void glyph_path(FontSet *fonts, cairo_t *cr, const ShapedText &shaped, double x, double y, int only_font,
+                bool only_digits) {
     for (const ShapedGlyph &g : shaped.glyphs) {
-        if (only_font >= 0 && g.font != only_font) continue;
+        if ((only_font >= 0 && g.font != only_font) || (only_digits && !g.digit)) continue;
         LoadedFont &f = fonts->fonts[g.font];
         double k = g.k, ox = x + g.x, oy = y + g.y;
         bool open = false;

@@ -12,22 +12,22 @@ const PieceSize PIECE_SIZES[2] = {
 };
 
 const LanguageInfo BAKE_LANGUAGE_INFO[BAKE_LANGUAGES] = {
-    {"da", 0, FONT_LATIN, nullptr},       {"sv", 0, FONT_LATIN, nullptr},
-    {"nb", 0, FONT_LATIN, nullptr},       {"fi", 0, FONT_LATIN, nullptr},
-    {"is", 0, FONT_LATIN, nullptr},       {"en", 0, FONT_LATIN, nullptr},
-    {"de", 0, FONT_LATIN, nullptr},       {"nl", 0, FONT_LATIN, nullptr},
-    {"fr", 0, FONT_LATIN, nullptr},       {"it", 0, FONT_LATIN, nullptr},
-    {"es", 0, FONT_LATIN, nullptr},       {"pt", 0, FONT_LATIN, nullptr},
-    {"pt_BR", 0, FONT_LATIN, nullptr},    {"pl", 0, FONT_LATIN, nullptr},
-    {"cs", 0, FONT_LATIN, nullptr},       {"hu", 0, FONT_LATIN, nullptr},
-    {"ro", 0, FONT_LATIN, nullptr},       {"el", 0, FONT_LATIN, nullptr},
-    {"tr", 0, FONT_LATIN, nullptr},       {"uk", 0, FONT_LATIN, nullptr},
-    {"he", 1, FONT_HEBREW, nullptr},      {"ar", 1, FONT_NASKH, nullptr},
-    {"fa", 1, FONT_NASKH, nullptr},       {"ur", 1, FONT_NASTALIQ, nullptr},
-    {"hi", 0, FONT_DEVANAGARI, nullptr},  {"bn", 0, FONT_BENGALI, nullptr},
-    {"th", 0, FONT_THAI, nullptr},        {"vi", 0, FONT_LATIN, nullptr},
-    {"id", 0, FONT_LATIN, nullptr},       {"ko", 0, FONT_CJK, "Noto Sans CJK KR"},
-    {"ja", 0, FONT_CJK, "Noto Sans CJK JP"}, {"zh", 0, FONT_CJK, "Noto Sans CJK SC"},
+    {"da", 0, FONT_LATIN, nullptr, 0},       {"sv", 0, FONT_LATIN, nullptr, 0},
+    {"nb", 0, FONT_LATIN, nullptr, 0},       {"fi", 0, FONT_LATIN, nullptr, 0},
+    {"is", 0, FONT_LATIN, nullptr, 0},       {"en", 0, FONT_LATIN, nullptr, 0},
+    {"de", 0, FONT_LATIN, nullptr, 0},       {"nl", 0, FONT_LATIN, nullptr, 0},
+    {"fr", 0, FONT_LATIN, nullptr, 0},       {"it", 0, FONT_LATIN, nullptr, 0},
+    {"es", 0, FONT_LATIN, nullptr, 0},       {"pt", 0, FONT_LATIN, nullptr, 0},
+    {"pt_BR", 0, FONT_LATIN, nullptr, 0},    {"pl", 0, FONT_LATIN, nullptr, 0},
+    {"cs", 0, FONT_LATIN, nullptr, 0},       {"hu", 0, FONT_LATIN, nullptr, 0},
+    {"ro", 0, FONT_LATIN, nullptr, 0},       {"el", 0, FONT_LATIN, nullptr, 0},
+    {"tr", 0, FONT_LATIN, nullptr, 0},       {"uk", 0, FONT_LATIN, nullptr, 0},
+    {"he", 1, FONT_HEBREW, nullptr, 0},      {"ar", 1, FONT_NASKH, nullptr, 0},
+    {"fa", 1, FONT_NASKH, nullptr, 0},       {"ur", 1, FONT_NASTALIQ, nullptr, 0},
+    {"hi", 0, FONT_DEVANAGARI, nullptr, 0},  {"bn", 0, FONT_BENGALI, nullptr, 0},
+    {"th", 0, FONT_THAI, nullptr, 1},        {"vi", 0, FONT_LATIN, nullptr, 0},
+    {"id", 0, FONT_LATIN, nullptr, 0},       {"ko", 0, FONT_CJK, "Noto Sans CJK KR", 1},
+    {"ja", 0, FONT_CJK, "Noto Sans CJK JP", 1}, {"zh", 0, FONT_CJK, "Noto Sans CJK SC", 1},
 };
 
 bool has_large_variant(int id) {
