@@ -332,22 +332,26 @@ bool bake_language(const std::vector<std::string> &font_paths, int index, const 
         return false;
     }
 
-    // the web page's first download: the same atlas with only the pieces the title screen draws
+    // the web page's first download: the same atlas with only the pieces the
+    // title screen draws, its numbers' digit pieces too
     std::vector<uint8_t> title_ga(ga.size(), 0);
+    auto keep_piece = [&](int n) {
+        const PieceWork &p = pieces[(size_t)n - 1];
+        for (int yy = p.y; yy < p.y + p.h; yy++) {
+            const size_t from = ((size_t)yy * BAKE_ATLAS_W + (size_t)p.x) * 2;
+            std::copy(ga.begin() + (long)from, ga.begin() + (long)(from + (size_t)p.w * 2), title_ga.begin() + (long)from);
+        }
+    };
     for (int id = 0; id <= BAKE_TITLE_SCREEN_LAST; id++)
         for (int large = 0; large < 2; large++) {
             uint16_t at = out->variants[2 * id + large];
             if (at == 0xFFFF) continue;
-            for (size_t k = at; k < out->sequences.size() && out->sequences[k] != 0; k++) {
-                if (out->sequences[k] < 0) continue;
-                const PieceWork &p = pieces[(size_t)out->sequences[k] - 1];
-                for (int yy = p.y; yy < p.y + p.h; yy++) {
-                    const size_t from = ((size_t)yy * BAKE_ATLAS_W + (size_t)p.x) * 2;
-                    std::copy(ga.begin() + (long)from, ga.begin() + (long)(from + (size_t)p.w * 2),
-                              title_ga.begin() + (long)from);
-                }
-            }
+            for (size_t k = at; k < out->sequences.size() && out->sequences[k] != 0; k++)
+                if (out->sequences[k] > 0) keep_piece(out->sequences[k]);
         }
+    for (int large = 0; large < 2; large++)
+        for (int d = 0; d < 10; d++)
+            if (out->digit_pieces[large][d]) keep_piece(out->digit_pieces[large][d]);
     std::string title_path = out_dir + "/atlas_" + lang.code + "_title.png";
     if (!write_png_grey_alpha(title_path, BAKE_ATLAS_W, atlas_h, title_ga)) {
         *error = "cannot write " + title_path;
@@ -356,7 +360,7 @@ bool bake_language(const std::vector<std::string> &font_paths, int index, const 
     }
 
     std::string logo_path = out_dir + "/logo_" + lang.code + ".png";
-    // at the logo's size even more so
+    // Nastaliq's own space is a hairline at the logo's size
     double word_space = lang.primary == FONT_NASTALIQ ? 0.25 : 0.0;
     bool ok = bake_logo(fonts, out->strings[BAKE_TITLE_ID], word_space, logo_path, &out->logo_w, &out->logo_bytes,
                         error);
