@@ -52,6 +52,18 @@ static void decode_free(void *q) {
         free(p);
 }
 
+// the unused end of a big block's last huge page goes back: a picture kept
+// for the run holds no more than it uses
+void image_trim(void *q) {
+    if (!q) return;
+    size_t *p = (size_t *)((char *)q - DECODE_HEADER);
+    if (!p[1]) return;
+    size_t page = 4096;
+    size_t used = (p[0] + DECODE_HEADER + page - 1) & ~(page - 1);
+    if (used >= p[1]) return;
+    if (munmap((char *)p + used, p[1] - used) == 0) p[1] = used;
+}
+
 static void *decode_realloc(void *q, size_t n) {
     if (!q) return decode_malloc(n);
     size_t old = ((size_t *)((char *)q - DECODE_HEADER))[0];

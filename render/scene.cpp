@@ -270,6 +270,9 @@ static void clear_round(SDL_Texture *city) {
 }
 
 void draw_scene(void) {
+    // the head-up display always draws text: the largest image is decoded
+    // first, while the fewest others are held (a headless run's peak memory)
+    make_piece_texture();
     SDL_Texture *city = city_background(game.level);
     clear_round(city);
     SDL_RenderCopy(renderer, city, nullptr, &PLAY_AREA);

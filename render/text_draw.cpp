@@ -103,7 +103,7 @@ void render_layout(StringId id, int large, uint32_t colour, const char *const *a
     }
 }
 
-static void make_piece_texture(void) {
+void make_piece_texture(void) {
     if ((piece_texture || piece_grey.pixels) && piece_texture_language == current_language) return;
     if (!renderer) return;  // nothing to draw with yet
     destroy_image_texture(&piece_texture);

@@ -43,6 +43,9 @@ int32_t draw_glyph_text(const char *text, int large, int32_t align, uint32_t col
                         float scale);
 int32_t draw_glyph_text_at(const char *text, int32_t x, int32_t y, int large, int32_t align, uint32_t colour);
 
+// makes the current language's atlas now, if it is not made yet (every
+// string draw does it first)
+void make_piece_texture(void);
 // frees the grey atlas a software target keeps instead of piece_texture
 void forget_piece_grey(void);
 // the current language's textures and the language they were made for (-1: none yet)

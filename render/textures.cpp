@@ -9,6 +9,9 @@
 
 #include <stb/stb_image.h>
 
+// render/image_decode.cpp: gives back the unused end of a decoded picture's block
+void image_trim(void *pixels);
+
 SDL_Renderer *renderer = nullptr;
 SDL_Texture *sprite_atlas = nullptr;
 SDL_Texture *glow_atlas = nullptr;
@@ -53,6 +56,7 @@ struct DecodedImage {
 static void decode_image(DecodedImage *d) {
     int channels;
     d->pixels = stbi_load_from_memory(d->bytes, d->length, &d->w, &d->h, &channels, 4);
+    image_trim(d->pixels);
     d->failure = d->pixels ? nullptr : stbi_failure_reason();
 }
 
@@ -109,6 +113,7 @@ SDL_Texture *texture_from_grey(const uint8_t *pixels, int w, int h) {
 uint8_t *grey_from_image(const unsigned char *bytes, int32_t length, int *w, int *h) {
     int channels;
     uint8_t *pixels = stbi_load_from_memory(bytes, length, w, h, &channels, 2);
+    image_trim(pixels);
     if (!pixels) SDL_Log("Kunne ikke læse indlejret billede: %s", stbi_failure_reason());
     return pixels;
 }
