@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <condition_variable>
+#include <deque>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -50,6 +51,12 @@ struct Store {
     // SQLite takes one writer at a time; ours queue here rather than in
     // SQLite's busy wait, which sleeps up to 100 ms between tries
     std::mutex write_mutex;
+    // submissions waiting for their commit (store_add), and whether one of
+    // their threads is writing
+    std::mutex batch_mutex;
+    std::condition_variable batch_done;
+    std::deque<struct PendingAdd *> pending;
+    bool writer_busy = false;
 };
 
 namespace {
@@ -404,17 +411,14 @@ void store_close(Store *s) {
     delete s;
 }
 
-bool store_add(Store *s, Entry *e, const std::string &recording, const std::string &digest, bool *existing,
-               std::string *why) {
-    *existing = false;
-    std::unique_lock<std::mutex> writing(s->write_mutex, std::defer_lock);
-    if (s->kind == KIND_SQLITE) writing.lock();
-    Conn c;
-    if (!acquire(s, &c, why)) return false;
-    Transaction t;
+namespace {
+
+// one entry into the open transaction: inserted unless its digest is there,
+// then read back with its id, date and rank
+bool add_in_transaction(Conn *c, Entry *e, const std::string &recording, const std::string &digest,
+                        bool *existing, std::string *why) {
     Rows rows;
-    bool ok = begin(&c, &t, why) &&
-              run(&c,
+    bool ok = run(c,
                   "INSERT INTO entries (name, score, level, start_level, steps, rescued, phase, lives, "
                   "autopilot_share, autopilot, revision, result_line, created, digest, recording) "
                   "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15) "
@@ -426,17 +430,94 @@ bool store_add(Store *s, Entry *e, const std::string &recording, const std::stri
                   &rows, why);
     if (ok) *existing = rows.empty();
     rows.clear();
-    ok = ok && run(&c, (std::string("SELECT ") + ENTRY_COLUMNS + " FROM entries WHERE digest = $1").c_str(),
+    ok = ok && run(c, (std::string("SELECT ") + ENTRY_COLUMNS + " FROM entries WHERE digest = $1").c_str(),
                    {text_param(digest)}, &rows, why);
     if (ok && rows.empty()) {
         *why = "the entry is not there after it was stored";
         ok = false;
     }
     if (ok) read_entry(rows[0], e);
-    ok = ok && rank_of(&c, e, why) && commit(&t, why);
+    return ok && rank_of(c, e, why);
+}
+
+bool add_alone(Store *s, Entry *e, const std::string &recording, const std::string &digest, bool *existing,
+               std::string *why) {
+    Conn c;
+    if (!acquire(s, &c, why)) return false;
+    Transaction t;
+    bool ok = begin(&c, &t, why) && add_in_transaction(&c, e, recording, digest, existing, why) && commit(&t, why);
     end_transaction(&t);
     release(&c);
     return ok;
+}
+
+}  // namespace
+
+// SQLite commits one writer at a time, each with its own sync to disk. The
+// submissions that arrive meanwhile wait, and the first of them then commits
+// them all in one transaction: one sync for the lot. Nobody is answered
+// before the commit that holds their entry.
+struct PendingAdd {
+    Entry *e;
+    const std::string *recording, *digest;
+    bool *existing;
+    std::string *why;
+    bool done, ok;
+};
+
+namespace {
+
+enum { BATCH_MAX = 64 };
+
+bool add_batched(Store *s, Entry *e, const std::string &recording, const std::string &digest, bool *existing,
+                 std::string *why) {
+    PendingAdd mine = {e, &recording, &digest, existing, why, false, false};
+    std::unique_lock<std::mutex> hold(s->batch_mutex);
+    s->pending.push_back(&mine);
+    s->batch_done.wait(hold, [&] { return mine.done || !s->writer_busy; });
+    while (!mine.done) {
+        // this thread writes the waiting entries, its own among them
+        s->writer_busy = true;
+        std::vector<PendingAdd *> batch;
+        while (!s->pending.empty() && batch.size() < BATCH_MAX) {
+            batch.push_back(s->pending.front());
+            s->pending.pop_front();
+        }
+        hold.unlock();
+        std::unique_lock<std::mutex> writing(s->write_mutex);
+        std::string failed;
+        Conn c;
+        bool ok = acquire(s, &c, &failed);
+        if (ok) {
+            Transaction t;
+            ok = begin(&c, &t, &failed);
+            for (PendingAdd *p : batch)
+                ok = ok && add_in_transaction(&c, p->e, *p->recording, *p->digest, p->existing, &failed);
+            ok = ok && commit(&t, &failed);
+            end_transaction(&t);
+            release(&c);
+        }
+        writing.unlock();
+        hold.lock();
+        for (PendingAdd *p : batch) {
+            p->ok = ok;
+            if (!ok) *p->why = failed;
+            p->done = true;
+        }
+        s->writer_busy = false;
+        s->batch_done.notify_all();
+        s->batch_done.wait(hold, [&] { return mine.done || !s->writer_busy; });
+    }
+    return mine.ok;
+}
+
+}  // namespace
+
+bool store_add(Store *s, Entry *e, const std::string &recording, const std::string &digest, bool *existing,
+               std::string *why) {
+    *existing = false;
+    if (s->kind == KIND_SQLITE) return add_batched(s, e, recording, digest, existing, why);
+    return add_alone(s, e, recording, digest, existing, why);
 }
 
 bool store_get(Store *s, int64_t id, Entry *e, bool *found, std::string *why) {
