@@ -421,6 +421,11 @@ Object.assign(scenarios, {
       await sleep(150);
     }
     if (titles.size !== 1 || !titles.has('Pjok fliegt')) fail('the tab title moved: ' + [...titles].join(' / '));
+    // a controller plugged in: its buttons join the line
+    await page.eval('navigator.getGamepads = () => [{id: "pad", index: 0, connected: true, mapping: "standard", ' +
+      'timestamp: 0, axes: [0, 0, 0, 0], buttons: Array.from({length: 17}, () => ({pressed: false, value: 0}))}]; ' +
+      'window.dispatchEvent(new Event("gamepadconnected"))');
+    await page.wait_for('document.getElementById("keys").textContent.includes("Stick oder Steuerkreuzfliegen")', 'the controller\'s keys');
     await page.send('Page.close');
 
     page = await open_page(browser, '', 'he,en;q=0.5');
