@@ -18,6 +18,7 @@ struct LaunchOptions {
     uint32_t start_level_index;
     int fullscreen;
     int fixed_scale;
+    int autopilot;  // --bot: the autopilot flies the headless run
     int test_steps;
     const char *script_path;
     const char *output_dir;
@@ -41,7 +42,6 @@ enum {
 };
 
 extern LaunchOptions launch_options;
-extern bool bot_enabled;
 extern char save_dir[900];
 extern char high_score_path[1024];
 extern char settings_path[1024];

@@ -13,6 +13,7 @@
 #include "app/file_write.h"
 #include "app/replay.h"
 #include "app/screens.h"
+#include "app/step_output.h"
 #include "audio/audio.h"
 #include "bot/bot.h"
 #include "game/game.h"
@@ -174,11 +175,15 @@ int run_test_mode(FILE *script) {
     }
     create_textures_when_needed(soft, surface);
 
-    start_game((int32_t)launch_options.start_level_index);
+    const bool autopilot = launch_options.autopilot && !replaying;
+    start_game((int32_t)launch_options.start_level_index, settings_from_environment(autopilot));
+    play_step_events();
+    if (launch_options.record_path && !replaying)
+        recorder_begin(launch_options.record_path, (int32_t)launch_options.start_level_index);
 
     int steps = launch_options.test_steps;
     // the recorded game ended there: there is no input beyond it
-    if (replaying && steps > replay.step_count) steps = replay.step_count;
+    if (replaying && steps > replay.rec.step_count) steps = replay.rec.step_count;
     if (replaying) rewind_replay();
     int32_t bits = 0;
     int32_t previous_bits = 0;
@@ -186,14 +191,18 @@ int run_test_mode(FILE *script) {
     int frame_every = -1;
     const bool all_frames = getenv("ALLE_BILLEDER") != nullptr;
     for (int i = 0; i < steps; i++) {
-        StepInput input;
         if (replaying) {
-            input = replay_next_input();
+            replay_one_step(&replay.rec);
         } else {
-            input = script_step_input(i, &bits, &previous_bits);
-            if (bot_enabled) autopilot_step(&input);
+            StepInput input = script_step_input(i, &bits, &previous_bits);
+            if (autopilot) {
+                autopilot_step(&input);
+                print_step_lines();
+            }
+            step_game(&input);
+            recorder_step(&input);
         }
-        step_game(&input);
+        play_step_events();
 
         if (samples + SAMPLES_PER_STEP <= AUDIO_DUMP_SAMPLES) {
             mix_audio(audio_dump + samples, SAMPLES_PER_STEP);
@@ -217,6 +226,8 @@ int run_test_mode(FILE *script) {
     }
     if (dir_ok && !write_sound(samples)) outputs_ok = false;
 
+    // the recording ends with the run's result line
+    recorder_end();
     char result[RESULT_LINE_BYTES];
     format_result_line(result, sizeof result);
     printf("%s\n", result);
@@ -224,9 +235,9 @@ int run_test_mode(FILE *script) {
 
     int status = outputs_ok ? 0 : 1;
     if (replaying) {
-        if (!replay_done())
+        if (!recording_done(&replay.rec))
             fprintf(stderr, "Pjokflyv: the replay of %s stopped at step %d of %d; its result was not compared\n",
-                    replay.path, replay.step, replay.step_count);
+                    replay.path, replay.rec.step, replay.rec.step_count);
         else if (!replay_check())
             status = 3;
     }

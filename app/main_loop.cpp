@@ -6,13 +6,14 @@
 #include "app/app.h"
 #include "app/main_loop.h"
 #include "app/name_entry.h"
-#include "app/platform.h"
 #include "app/replay.h"
 #include "app/save_write.h"
 #include "app/screens.h"
+#include "app/step_output.h"
 #include "app/window_title.h"
 #include "audio/audio.h"
 #include "game/game.h"
+#include "platform/platform.h"
 #include "render/render.h"
 #include "text/language.h"
 #ifdef __EMSCRIPTEN__
@@ -83,7 +84,8 @@ static void return_to_title(void) {
 void start_window_replay(void) {
     rewind_replay();
     replay.playing = 1;
-    start_game(replay.start_level_index);
+    start_game(replay.rec.start_level_index, settings_from_environment(false));
+    play_step_events();
     app_state = APP_PLAYING;
     paused = 0;
 }
@@ -95,7 +97,7 @@ static void end_window_replay(bool reached_end) {
         replay_check();
     else
         fprintf(stderr, "Pjokflyv: the replay of %s was left at step %d of %d; its result was not compared\n",
-                replay.path, replay.step, replay.step_count);
+                replay.path, replay.rec.step, replay.rec.step_count);
     return_to_title();
 }
 
@@ -282,6 +284,15 @@ bool game_finished(int confirm_counts) {
     return false;
 }
 
+void commit_high_score(void) {
+    SDL_StopTextInput();
+    insert_high_score(new_entry_rank, name_buffer, game.score, game.level + 1);
+    app_state = APP_TITLE;
+    // opens on the high-score page with the new row
+    ui_ticks = 420;
+    if (music_on) play_music(MUSIC_TITLE);
+}
+
 void end_game(void) {
     new_entry_rank = -1;
     int k = rank_new_score(game.score);
@@ -308,7 +319,8 @@ void run_step(uint8_t current_bits, int first) {
         // the alternative bomb key does not start a game
         if (confirm || (in.step_bits & ~in.previous_step_bits & INPUT_BOMB)) {
             play_sound(SOUND_BLIP);
-            start_game((int32_t)launch_options.start_level_index);
+            start_game((int32_t)launch_options.start_level_index, settings_from_environment(false));
+            play_step_events();
             if (launch_options.record_path)
                 recorder_begin(launch_options.record_path, (int32_t)launch_options.start_level_index);
             app_state = APP_PLAYING;
@@ -318,15 +330,16 @@ void run_step(uint8_t current_bits, int first) {
     case APP_PLAYING: {
         if (paused) break;
         if (replay.playing) {
-            if (!replay_done()) {
-                StepInput input = replay_next_input();
-                step_game(&input);
+            if (!recording_done(&replay.rec)) {
+                replay_one_step(&replay.rec);
+                play_step_events();
             }
-            if (replay_done()) end_window_replay(true);
+            if (recording_done(&replay.rec)) end_window_replay(true);
             break;
         }
         StepInput input = make_step_input(in.step_bits, in.previous_step_bits, confirm);
         step_game(&input);
+        play_step_events();
         recorder_step(&input);
         if (game_finished(confirm)) {
             recorder_end();

@@ -82,6 +82,8 @@ bool game_finished(int confirm_counts);
 // the row 0..9 that a final score takes, or -1
 int rank_new_score(int32_t score);
 void end_game(void);
+// Enter on the name-entry screen: the row into the table and its file, then the title's high-score page
+void commit_high_score(void);
 // plays the loaded recording (app/replay.h) at once; the keyboard then only
 // pauses, toggles fullscreen or leaves, and the end returns to the title
 void start_window_replay(void);

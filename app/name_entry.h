@@ -1,7 +1,7 @@
 // name_entry.h -- the name typed for a new high score.
 //
 // name_buffer lives from the end of a game that makes the table until Enter
-// commits it (app/save_write.h); new_entry_rank is the row it will take.
+// commits it (commit_high_score, app/main_loop.h); new_entry_rank is the row it will take.
 #pragma once
 
 #include <cstdint>

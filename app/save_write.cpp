@@ -7,11 +7,7 @@
 
 #include "app/app.h"
 #include "app/file_write.h"
-#include "app/main_loop.h"
-#include "app/name_entry.h"
 #include "app/save_write.h"
-#include "audio/audio.h"
-#include "game/game.h"
 #include "text/glyphs.h"
 
 // a failed write is said once on stderr; the old file is still there
@@ -46,22 +42,15 @@ bool write_settings(const char *code) {
     return save_file(settings_path, text, (size_t)n);
 }
 
-void commit_high_score(void) {
-    SDL_StopTextInput();
-    const int k = new_entry_rank;
-    if (k >= 0 && k < HIGH_SCORE_ROWS) {
-        for (int i = HIGH_SCORE_ROWS - 1; i > k; i--) high_scores[i] = high_scores[i - 1];
-        HighScoreEntry &row = high_scores[k];
-        const char *name = name_buffer[0] ? name_buffer : "Pjok";
-        const size_t length = utf8_prefix_bytes(name, sizeof row.name - 1);
-        memcpy(row.name, name, length);
-        row.name[length] = 0;
-        row.score = game.score;
-        row.level = game.level + 1;
-        if (high_score_path[0]) write_high_score_file(high_score_path);
-    }
-    app_state = APP_TITLE;
-    // opens on the high-score page with the new row
-    ui_ticks = 420;
-    if (music_on) play_music(MUSIC_TITLE);
+void insert_high_score(int rank, const char *name, int32_t score, int32_t level) {
+    if (rank < 0 || rank >= HIGH_SCORE_ROWS) return;
+    for (int i = HIGH_SCORE_ROWS - 1; i > rank; i--) high_scores[i] = high_scores[i - 1];
+    HighScoreEntry &row = high_scores[rank];
+    if (!name[0]) name = "Pjok";
+    const size_t length = utf8_prefix_bytes(name, sizeof row.name - 1);
+    memcpy(row.name, name, length);
+    row.name[length] = 0;
+    row.score = score;
+    row.level = level;
+    if (high_score_path[0]) write_high_score_file(high_score_path);
 }

@@ -11,12 +11,10 @@
 #include "app/app.h"
 #include "app/file_write.h"
 #include "app/replay.h"
-#include "bot/bot.h"
 #include "game/game.h"
 #include "text/language.h"
 
 LaunchOptions launch_options;
-bool bot_enabled = false;
 char save_dir[900];
 char high_score_path[1024];
 char settings_path[1024];
@@ -69,11 +67,10 @@ static bool read_level(const char *text, uint32_t *index) {
 bool parse_options(int argc, char **argv, LaunchOptions *opt) {
     *opt = LaunchOptions{};
     opt->output_dir = ".";
-    bot_enabled = false;
     for (int i = 1; i < argc; i++) {
         const char *a = argv[i];
         if (strcmp(a, "--bot") == 0) {
-            bot_enabled = true;
+            opt->autopilot = 1;
             continue;
         }
         if (strcmp(a, "--fuldskaerm") == 0) {
@@ -174,7 +171,7 @@ int app_main(int argc, char **argv) {
             fprintf(stderr, "Pjokflyv: %s\n", replay.error);
             return 2;
         }
-        launch_options.start_level_index = (uint32_t)replay.start_level_index;
+        launch_options.start_level_index = (uint32_t)replay.rec.start_level_index;
     }
     if (opt.record_path) {
         char target[FILE_PATH_BYTES];

@@ -8,36 +8,10 @@
 
 #include <cstdint>
 
+#include "game/sounds.h"
+
 enum {
     AUDIO_RATE = 48000,  // samples per second
-};
-
-// the effects of audio/effects.cpp
-enum SoundEffect {
-    SOUND_THUD,
-    SOUND_WHOOSH,
-    SOUND_ALARM,
-    SOUND_CRASH,
-    SOUND_HISS,
-    SOUND_ROTOR,
-    SOUND_CHIME,
-    SOUND_BLIP,
-    SOUND_PICKUP,
-    SOUND_START_FANFARE,
-    SOUND_VICTORY_FANFARE,
-    SOUND_FAILURE_TUNE,
-    SOUND_EFFECT_COUNT,
-};
-
-// the tracks of audio/music.cpp
-enum MusicTrackId {
-    MUSIC_TITLE,
-    MUSIC_LEVELS_A,
-    MUSIC_LEVELS_B,
-    MUSIC_LEVELS_C,
-    MUSIC_FINALE,
-    MUSIC_TRACK_COUNT,
-    MUSIC_OFF = MUSIC_TRACK_COUNT,  // any id from here on stops the music
 };
 
 // effect id below SOUND_EFFECT_COUNT; other ids are ignored

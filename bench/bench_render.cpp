@@ -21,7 +21,6 @@ SDL_Renderer *soft;
 
 void set_up_renderer() {
     if (soft) return;
-    unsetenv("REDNING_SLUT");
     SDL_Init(0);
     surface = SDL_CreateRGBSurfaceWithFormat(0, LOGICAL_WIDTH, LOGICAL_HEIGHT, 32,
                                              SDL_PIXELFORMAT_ARGB8888);

@@ -2,7 +2,6 @@
 // the fires in the way and goes home to the pad when it must.
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "bot/bot.h"
 
@@ -122,7 +121,7 @@ static void return_to_pad(StepInput *in) {
     }
 }
 
-static bool diag_due(void) { return game.phase_steps % 120 == 0 && getenv("BOT_SNAK") != nullptr; }
+static bool diag_due(void) { return game.phase_steps % 120 == 0 && game.settings.bot_chatter; }
 
 void format_bot_target_line(char *buf, size_t size, int target) {
     const Person &p = game.people[target];
@@ -154,9 +153,9 @@ static void bombing_run(StepInput *in, const FireHit &f) {
 
     float aim_y = max_f(50.0f, top - 60.0f);
     if (diag_due()) {
-        char line[160];
+        char line[STEP_LINE_BYTES];
         format_bot_bomb_line(line, sizeof line, aim_x, aim_y, top);
-        fprintf(stderr, "%s", line);
+        say_line("%s", line);
     }
     fly_to(in, aim_x, aim_y, 4.0f);
 }
@@ -193,9 +192,9 @@ void autopilot_step(StepInput *in) {
     }
 
     if (diag_due()) {
-        char line[160];
+        char line[STEP_LINE_BYTES];
         format_bot_target_line(line, sizeof line, t);
-        fprintf(stderr, "%s", line);
+        say_line("%s", line);
     }
 
     const Person &p = game.people[t];

@@ -3,8 +3,9 @@
 // A reflex controller: before every step it looks at `game` and decides the
 // step's input afresh, keeping nothing between calls. It picks a person,
 // hovers beside their window, bombs the fires in the way and goes home to the
-// pad to unload, refuel and refill. With BOT_SNAK set (any value) it writes
-// progress lines to stderr on every 120th phase step.
+// pad to unload, refuel and refill. With the game's settings.bot_chatter it
+// leaves a progress line in game.events on every 120th phase step (the caller
+// prints it before step_game clears the list); it changes nothing else.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,4 @@
 // Water bombs, particles and the rising point popups.
-#include "audio/audio.h"
 #include "game/game.h"
 
 int first_free_particle(void) {
@@ -33,7 +32,7 @@ void release_bomb(const StepInput *input) {
         if (b.active) continue;
         b = WaterBomb{game.heli_x, game.heli_y + 14.0f, game.heli_vy > 0.0f ? game.heli_vy : 0.0f, 1};
         game.water -= 1;
-        play_sound(SOUND_BLIP);
+        queue_sound(SOUND_BLIP);
         return;
     }
 }
@@ -60,7 +59,7 @@ void update_effects(void) {
             b.active = 0;
             game.score += 25;
             add_popup(b.x, b.y - 20.0f, 25);
-            play_sound(SOUND_HISS);
+            queue_sound(SOUND_HISS);
             for (int i = 0; i < 16; i++) {
                 float u1 = rand_unit();
                 float u2 = rand_unit();

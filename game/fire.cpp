@@ -1,5 +1,4 @@
 // Fire: growth, smoke, embers, spread, and the heat they put on the helicopter.
-#include "audio/audio.h"
 #include "game/game.h"
 
 static const int SPREAD_DIRS[5][2] = {{0, 1}, {0, 1}, {-1, 0}, {1, 0}, {0, -1}};
@@ -51,7 +50,7 @@ void update_fires(void) {
         FireCell &cell = game.fires[src.house][c][f];
         if (cell.state != FIRE_NONE) continue;
         cell = FireCell{FIRE_BURNING, 0.1f};
-        play_sound(SOUND_WHOOSH);
+        queue_sound(SOUND_WHOOSH);
         break;
     }
 }
@@ -86,13 +85,13 @@ void update_heat(void) {
         if (hb.x0 < p.x && p.x < hb.x1 && hb.y0 < p.y && p.y < hb.y1) {
             game.heat += 22.0f;
             p.life = 0.0f;
-            play_sound(SOUND_HISS);
+            queue_sound(SOUND_HISS);
         }
     }
 
     game.heat += hot ? 1.3f : -0.35f;
     if (game.heat < 0.0f) game.heat = 0.0f;
-    if (hot && game.phase_steps % 30 == 0) play_sound(SOUND_ALARM);
+    if (hot && game.phase_steps % 30 == 0) queue_sound(SOUND_ALARM);
     if (game.heat >= 100.0f) {
         game.heat = 100.0f;
         crash_helicopter();

@@ -1,7 +1,6 @@
 // Helicopter flight: targets, wind, smoothing, touchdown, bounds and fuel.
 #include <cmath>
 
-#include "audio/audio.h"
 #include "game/game.h"
 
 void update_flight(const StepInput *input) {
@@ -66,7 +65,7 @@ void update_flight(const StepInput *input) {
             game.heli_vy = 0.0f;
             game.heli_landed = 1;
             game.landed_house = house;
-            play_sound(SOUND_THUD);
+            queue_sound(SOUND_THUD);
         } else {
             game.heli_y = new_y;
             game.heli_x += game.heli_vx;
@@ -99,8 +98,8 @@ void update_flight(const StepInput *input) {
             game.fuel -= 0.011f + (fabsf(game.heli_vx) + fabsf(game.heli_vy)) * 0.004f / 3.0f;
         if (game.fuel <= 0.0f) {
             game.fuel = 0.0f;
-            play_sound(SOUND_ALARM);
+            queue_sound(SOUND_ALARM);
         }
-        if (!game.heli_landed && game.phase_steps % 9 == 0) play_sound(SOUND_ROTOR);
+        if (!game.heli_landed && game.phase_steps % 9 == 0) queue_sound(SOUND_ROTOR);
     }
 }

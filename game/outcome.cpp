@@ -2,13 +2,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "audio/audio.h"
 #include "game/game.h"
 
 void update_intro(const StepInput *input) {
     if (game.phase_steps > 120 || (game.phase_steps >= 21 && input->action)) {
         set_phase(PHASE_FLYING);
-        play_sound(SOUND_START_FANFARE);
+        queue_sound(SOUND_START_FANFARE);
     }
 }
 
@@ -32,32 +31,32 @@ void check_level_end(void) {
         set_phase(PHASE_LIFE_LOST);
         game.level_failed = 1;
         game.lives -= 1;
-        play_sound(SOUND_FAILURE_TUNE);
-        if (diag_rescue_enabled())
-            fprintf(stderr, "bane %d mislykket: %d af %d reddet (skulle %d)\n", game.level + 1, game.rescued,
+        queue_sound(SOUND_FAILURE_TUNE);
+        if (game.settings.rescue_chatter)
+            say_line("bane %d mislykket: %d af %d reddet (skulle %d)\n", game.level + 1, game.rescued,
                     game.person_count, game.required);
         return;
     }
 
     game.bonus = 2 * (int32_t)game.fuel + (game.rescued == game.person_count ? 300 : 0);
     set_phase(PHASE_LEVEL_WON);
-    play_sound(SOUND_VICTORY_FANFARE);
-    if (diag_rescue_enabled())
-        fprintf(stderr, "bane %d klaret: %d af %d reddet (skulle %d), %d slukket\n", game.level + 1, game.rescued,
+    queue_sound(SOUND_VICTORY_FANFARE);
+    if (game.settings.rescue_chatter)
+        say_line("bane %d klaret: %d af %d reddet (skulle %d), %d slukket\n", game.level + 1, game.rescued,
                 game.person_count, game.required, count_fires_out());
 }
 
 void crash_helicopter(void) {
     if (game.phase != PHASE_FLYING) return;
-    if (diag_rescue_enabled())
-        fprintf(stderr, "styrt bane %d t=%d x=%.0f y=%.0f vx=%.1f vy=%.1f varme=%.0f brænd=%.0f\n", game.level + 1,
+    if (game.settings.rescue_chatter)
+        say_line("styrt bane %d t=%d x=%.0f y=%.0f vx=%.1f vy=%.1f varme=%.0f brænd=%.0f\n", game.level + 1,
                 game.phase_steps, (double)game.heli_x, (double)game.heli_y, (double)game.heli_vx,
                 (double)game.heli_vy, (double)game.heat, (double)game.fuel);
 
     set_phase(PHASE_LIFE_LOST);
     game.level_failed = 0;
     game.lives -= 1;
-    play_sound(SOUND_CRASH);
+    queue_sound(SOUND_CRASH);
 
     game.pilot_x = game.heli_x;
     game.pilot_y = game.heli_y;
@@ -66,6 +65,7 @@ void crash_helicopter(void) {
     // whoever is aboard survives the crash
     for (int k = 0; k < game.on_board; k++) game.people[game.passengers[k]].state = PERSON_RESCUED;
     game.rescued += game.on_board;
+    game.rescued_total += game.on_board;
     game.on_board = 0;
     for (int i = 0; i < game.person_count; i++)
         if (game.people[i].state == PERSON_BOARDING) game.people[i].state = PERSON_WAITING;
@@ -82,7 +82,7 @@ void update_life_lost(void) {
 
     if (game.lives <= 0) {
         set_phase(PHASE_GAME_OVER);
-        play_sound(SOUND_FAILURE_TUNE);
+        queue_sound(SOUND_FAILURE_TUNE);
     } else if (game.level_failed) {
         setup_level();
     } else {
@@ -104,10 +104,10 @@ void update_level_won(void) {
         game.level += 1;
         if (finished % 3 == 2 && game.lives < MAX_LIVES) {
             game.lives += 1;
-            play_sound(SOUND_CHIME);
+            queue_sound(SOUND_CHIME);
         }
         setup_level();
-        play_music(level_music_track(game.level));
+        queue_music(level_music_track(game.level));
         return;
     }
 
@@ -117,7 +117,12 @@ void update_level_won(void) {
     });
     set_phase(PHASE_FINALE);
     game.finale_steps = 0;
-    play_music(MUSIC_FINALE);
+    // the finale shows the helicopter parked on the pad
+    game.heli_x = (float)game.level_def->pad_x;
+    game.heli_y = PAD_HELI_Y;
+    game.heli_landed = 1;
+    game.heli_tilt = 0.0f;
+    queue_music(MUSIC_FINALE);
 }
 
 void update_finale(void) {
@@ -136,5 +141,5 @@ void update_finale(void) {
             add_particle(cx, cy, cosf(angle) * speed, sinf(angle) * speed, 5.0f, life, PARTICLE_SPARK);
         }
     }
-    if (game.finale_steps % 28 == 0) play_sound(SOUND_THUD);
+    if (game.finale_steps % 28 == 0) queue_sound(SOUND_THUD);
 }

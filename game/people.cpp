@@ -1,7 +1,6 @@
 // People at the windows and on the roofs, the rescue ladder, the brigade and the pad.
 #include <cmath>
 
-#include "audio/audio.h"
 #include "game/game.h"
 
 static bool burning(int house, int column, int floor) {
@@ -20,7 +19,7 @@ static void keep_climbing(int i) {
         game.on_board += 1;
         game.score += 50;
         add_popup(game.heli_x, game.heli_y - 30.0f, 50);
-        play_sound(SOUND_PICKUP);
+        queue_sound(SOUND_PICKUP);
     }
 }
 
@@ -68,7 +67,7 @@ void update_people(void) {
         if (p.patience <= 0.0f) {
             p.state = PERSON_BRIGADE;
             start_brigade(i, wx, wy);
-            play_sound(SOUND_ALARM);
+            queue_sound(SOUND_ALARM);
         }
 
         // the pickup tests look at the helicopter, not at the state just set
@@ -79,13 +78,13 @@ void update_people(void) {
                 foot_y < wy + 34.0f) {
                 p.state = PERSON_BOARDING;
                 p.climb = 0.0f;
-                play_sound(SOUND_BLIP);
+                queue_sound(SOUND_BLIP);
             }
         } else if (p.floor == -1 && game.landed_house == p.house && fabsf(game.heli_x - wx) < 70.0f &&
                    game.on_board < MAX_SEATS) {
             p.state = PERSON_BOARDING;
             p.climb = 0.7f;
-            play_sound(SOUND_BLIP);
+            queue_sound(SOUND_BLIP);
         }
     }
 }
@@ -110,9 +109,10 @@ void service_pad(void) {
             game.on_board -= 1;
             game.people[game.passengers[game.on_board]].state = PERSON_RESCUED;
             game.rescued += 1;
+            game.rescued_total += 1;
             game.score += 100;
             add_popup(game.heli_x, game.heli_y - 40.0f, 100);
-            play_sound(SOUND_CHIME);
+            queue_sound(SOUND_CHIME);
         }
     }
     if (game.fuel < FULL_FUEL) {
@@ -124,7 +124,7 @@ void service_pad(void) {
         if (game.refill_steps > 40.0f) {
             game.refill_steps = 0.0f;
             game.water += 1;
-            play_sound(SOUND_THUD);
+            queue_sound(SOUND_THUD);
         }
     }
 }

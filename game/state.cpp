@@ -1,13 +1,12 @@
 // Game state, the generator, level set-up and the order of one step.
 #include "game/game.h"
 
-#include <cstdlib>
+#include <cstdarg>
+#include <cstdio>
 
-#include "audio/audio.h"
-
-GameState game;
-uint32_t rng_state;
-int32_t title_ticks;
+thread_local GameState game;
+thread_local uint32_t rng_state;
+thread_local int32_t title_ticks;
 
 uint32_t rng_draw(void) {
     rng_state = rng_state * 1103515245u + 12345u;
@@ -16,10 +15,21 @@ uint32_t rng_draw(void) {
 
 float rand_unit(void) { return (float)(rng_draw() % 10000u) / 10000.0f; }
 
-bool diag_rescue_enabled(void) {
-    static int enabled = -1;
-    if (enabled < 0) enabled = getenv("REDNING_SNAK") != nullptr;
-    return enabled != 0;
+static void queue_event(int16_t kind, int id) {
+    StepEvents &e = game.events;
+    if (e.count < MAX_STEP_EVENTS) e.list[e.count++] = StepEvent{kind, (int16_t)id};
+}
+
+void queue_sound(int id) { queue_event(EVENT_SOUND, id); }
+void queue_music(int track) { queue_event(EVENT_MUSIC, track); }
+
+void say_line(const char *fmt, ...) {
+    StepEvents &e = game.events;
+    if (e.line_count >= MAX_STEP_LINES) return;
+    va_list args;
+    va_start(args, fmt);
+    vsnprintf(e.lines[e.line_count++], STEP_LINE_BYTES, fmt, args);
+    va_end(args);
 }
 
 void set_phase(int32_t phase) {
@@ -27,16 +37,17 @@ void set_phase(int32_t phase) {
     game.phase_steps = 0;
 }
 
-void start_game(int32_t level) {
+void start_game(int32_t level, const SimSettings &settings) {
     // nothing of the last game carries over: a game plays the same whatever came before it
     game = GameState{};
+    game.settings = settings;
     rng_state = (uint32_t)(level + 1972);
     game.level = level;
     game.lives = START_LIVES;
     setup_level();
-    play_music(level_music_track(level));
+    queue_music(level_music_track(level));
 
-    if (getenv("REDNING_SLUT")) {
+    if (settings.win_at_start) {
         for (int i = 0; i < game.person_count; i++) game.people[i].state = PERSON_RESCUED;
         set_phase(PHASE_LEVEL_WON);
     }
@@ -113,6 +124,8 @@ int32_t get_on_board(void) { return game.on_board; }
 void tick_title_clock(void) { title_ticks++; }
 
 void step_game(const StepInput *input) {
+    game.events.count = 0;
+    game.events.line_count = 0;
     game.phase_steps += 1;
     if (game.phase == PHASE_GAME_OVER) return;
     if (game.phase == PHASE_FINALE) {

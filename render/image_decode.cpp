@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/platform.h"
+#include "platform/platform.h"
 
 enum : size_t {
     DECODE_BIG_BLOCK = 1u << 20,

@@ -11,8 +11,7 @@
 //
 // The world (the 960 x 640 city picture) is drawn at (PLAY_X, PLAY_Y) under
 // the 52 px top bar (game/geometry.h); draw_scene clips everything of the game to that area.
-// draw_scene only reads `game`, except in the finale, where it parks the
-// helicopter on the pad (park_finale_helicopter) and leaves it there.
+// Drawing only reads `game`.
 #pragma once
 
 #include <cstdint>
@@ -57,8 +56,6 @@ void draw_line(Colour colour, float x1, float y1, float x2, float y2, float widt
 void draw_scene(void);
 // one waiting or boarding person; other states draw nothing
 void draw_person(int index);
-// the finale shows the helicopter parked on the pad, and leaves it there in the state
-void park_finale_helicopter(void);
 // top bar, heat warning and level messages; the last stage of draw_scene
 void draw_hud(void);
 // the title screen's helicopter, driven by title_ticks

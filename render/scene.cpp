@@ -66,14 +66,6 @@ void draw_person(int index) {
     }
 }
 
-void park_finale_helicopter(void) {
-    if (game.phase != PHASE_FINALE) return;
-    game.heli_x = (float)game.level_def->pad_x;
-    game.heli_y = PAD_HELI_Y;
-    game.heli_landed = 1;
-    game.heli_tilt = 0.0f;
-}
-
 static void draw_windows(void) {
     for_each_window([](int, const HouseDef &house, int c, int f, const FireCell &cell) {
         float cx = window_screen_x(house, c);
@@ -233,7 +225,6 @@ static void draw_effects(void) {
 }
 
 static void draw_finale(void) {
-    park_finale_helicopter();
     int pad_x = game.level_def->pad_x;
     int fs = game.finale_steps;
     draw_sprite(SPRITE_HELICOPTER_A + (fs / 3) % 2, 0, 255, world_to_screen_x((float)pad_x),

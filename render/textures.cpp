@@ -1,7 +1,7 @@
 // Textures made from the embedded images, and the city background cache.
 #include "render/textures.h"
 
-#include "app/platform.h"
+#include "platform/platform.h"
 #include "assets/assets.h"
 #include "render/copy_cache.h"
 #include "render/sprites.h"

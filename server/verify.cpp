@@ -1,20 +1,13 @@
-// The checker behind verify.h, on the game's recording loader and game loop.
-// Their state is one global game, so one check runs at a time.
+// The checker behind verify.h: the simulation library's loader and replay,
+// which play in the calling thread's own game, so checks run side by side.
 #include "server/verify.h"
 
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 
-#include "app/replay.h"
-#include "bot/bot.h"
-#include "game/game.h"
+#include "game/recording.h"
 
-enum { SIM_REVISION_STANDIN = 1 };
-
-static std::mutex game_mutex;
-
-int32_t verify_revision(void) { return SIM_REVISION_STANDIN; }
+int32_t verify_revision(void) { return SIM_REVISION; }
 
 static int32_t points_of(const char *line) {
     const char *p = strstr(line, "point ");
@@ -41,52 +34,31 @@ bool verify_recording(const char *text, size_t length, int32_t max_steps, Verdic
         snprintf(out->reason, sizeof out->reason, "the recording is empty");
         return false;
     }
-    FILE *f = fmemopen((void *)text, length, "r");
-    if (!f) {
+    // the same steps as check_recording, with the server's own limit on a game's length
+    Recording r;
+    if (!load_recording(&r, text, length, -1, nullptr, max_steps)) {
         out->kind = VERDICT_UNREADABLE;
-        snprintf(out->reason, sizeof out->reason, "the recording cannot be read");
-        return false;
-    }
-    std::lock_guard<std::mutex> hold(game_mutex);
-    bool loaded = load_replay_stream(f, "recording", -1, nullptr);
-    fclose(f);
-    if (!loaded) {
-        out->kind = VERDICT_UNREADABLE;
-        // "recording:812: why" reads "line 812: why"
-        const char *e = replay.error;
-        int line = 0, used = 0;
-        if (sscanf(e, "recording:%d: %n", &line, &used) == 1 && used > 0)
-            snprintf(out->reason, sizeof out->reason, "line %d: %s", line, e + used);
+        if (r.error_line > 0)
+            snprintf(out->reason, sizeof out->reason, "line %d: %s", r.error_line, r.error);
         else
-            snprintf(out->reason, sizeof out->reason, "%s", e);
+            snprintf(out->reason, sizeof out->reason, "%s", r.error);
         return false;
     }
-    if (replay.step_count > max_steps) {
-        out->kind = VERDICT_UNREADABLE;
-        snprintf(out->reason, sizeof out->reason, "the recording is longer than %d steps", max_steps);
-        return false;
-    }
-    start_game(replay.start_level_index);
-    rewind_replay();
-    int32_t same = 0;
-    while (!replay_done()) {
-        StepInput bot;
-        autopilot_step(&bot);
-        StepInput input = replay_next_input();
-        if (encode_step_input(&bot) == encode_step_input(&input)) same++;
-        step_game(&input);
-    }
-    format_result_line(out->result_line, sizeof out->result_line);
-    out->start_level = replay.start_level_index + 1;
-    out->level = game.level + 1;
-    out->phase = game.phase;
-    out->score = game.score;
-    out->lives = game.lives;
-    out->steps = replay.step_count;
-    out->rescued = game.rescued;
-    out->autopilot_share = replay.step_count > 0 ? (float)same / (float)replay.step_count : 0.0f;
-    if (strcmp(out->result_line, replay.result_line) != 0) {
-        say_mismatch(out, replay.result_line, out->result_line);
+    start_game(r.start_level_index);
+    while (!recording_done(&r)) replay_one_step(&r);
+    ReplayCheck check;
+    fill_replay_check(&r, &check);
+    snprintf(out->result_line, sizeof out->result_line, "%s", check.result_line);
+    out->start_level = check.start_level;
+    out->level = check.level;
+    out->phase = check.phase;
+    out->score = check.score;
+    out->lives = check.lives;
+    out->steps = check.steps;
+    out->rescued = check.rescued;
+    out->autopilot_share = check.autopilot_share;
+    if (!check.agrees) {
+        say_mismatch(out, check.recorded_line, check.result_line);
         return false;
     }
     return true;

@@ -62,10 +62,13 @@ StepInput decide(void) {
     return in;
 }
 
+// the lines the decision leaves for the caller
 std::string capture_decision(void) {
-    testing::internal::CaptureStderr();
+    game.events.line_count = 0;
     decide();
-    return testing::internal::GetCapturedStderr();
+    std::string lines;
+    for (int i = 0; i < game.events.line_count; i++) lines += game.events.lines[i];
+    return lines;
 }
 
 }  // namespace
@@ -388,16 +391,13 @@ TEST(BotDiagnostics, LineFormats) {
     EXPECT_STREQ(buf, "t240 heli 527,300 v -0.0,1.2 mål 0 (298,354) tilst 1 vand 2\n");
 }
 
-TEST(BotDiagnostics, PrintsOnlyWithBotSnakEvery120Steps) {
-    const char *was = getenv("BOT_SNAK");
-    std::string saved = was ? was : "";
-
+TEST(BotDiagnostics, SaysOnlyWithBotChatterEvery120Steps) {
     flying_level1();
     only_person(2);
     burn(1, 1, 3, 0.5f);
     place_heli(527.0f, 200.0f);
 
-    setenv("BOT_SNAK", "", 1);
+    game.settings.bot_chatter = 1;
     game.phase_steps = 240;
     EXPECT_EQ(capture_decision(),
               "t240 heli 527,200 v 0.0,0.0 mål 2 (527,358) tilst 0 vand 3\n"
@@ -410,13 +410,11 @@ TEST(BotDiagnostics, PrintsOnlyWithBotSnakEvery120Steps) {
     game.phase_steps = 120;
     EXPECT_EQ(capture_decision(), "");
 
-    unsetenv("BOT_SNAK");
+    game.settings.bot_chatter = 0;
     place_heli(527.0f, 200.0f);
     game.heli_landed = 0;
     game.phase_steps = 240;
     EXPECT_EQ(capture_decision(), "");
-
-    if (was) setenv("BOT_SNAK", saved.c_str(), 1);
 }
 
 TEST(BotRun, LevelOneForTwoMinutes) {

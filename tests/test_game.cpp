@@ -15,7 +15,6 @@ StepInput held(int bits, int action = 0) {
 // a level in flight with no fire, nobody in danger and a calm sky
 struct Sim : ::testing::Test {
     void SetUp() override {
-        unsetenv("REDNING_SLUT");
         start_game(0);
     }
     void flying() { set_phase(PHASE_FLYING); }
@@ -605,8 +604,16 @@ TEST_F(Sim, WonLevelAdvancesWithExtraLifeOnEveryThird) {
 TEST_F(Sim, FinaleAfterTheFiftiethCity) {
     start_game(49);
     set_phase(PHASE_LEVEL_WON);
+    game.heli_x = 300.0f;
+    game.heli_landed = 0;
+    game.heli_tilt = 12.0f;
     step(0, 0, 211);
     EXPECT_EQ(game.phase, PHASE_FINALE);
+    // parked on the pad for the fireworks
+    EXPECT_EQ(game.heli_x, (float)game.level_def->pad_x);
+    EXPECT_EQ(game.heli_y, PAD_HELI_Y);
+    EXPECT_EQ(game.heli_landed, 1);
+    EXPECT_EQ(game.heli_tilt, 0.0f);
     for (auto &h : game.fires)
         for (auto &c : h)
             for (auto &cell : c) EXPECT_NE(cell.state, FIRE_BURNING);
@@ -625,10 +632,10 @@ TEST_F(Sim, FinaleAfterTheFiftiethCity) {
     EXPECT_EQ(game.phase_steps, game.finale_steps);
 }
 
-TEST_F(Sim, RedningSlutWinsEveryLevelAtOnce) {
-    setenv("REDNING_SLUT", "1", 1);
-    start_game(0);
-    unsetenv("REDNING_SLUT");
+TEST_F(Sim, WinAtStartWinsEveryLevelAtOnce) {
+    SimSettings settings{};
+    settings.win_at_start = 1;
+    start_game(0, settings);
     EXPECT_EQ(game.phase, PHASE_LEVEL_WON);
     EXPECT_EQ(game.phase_steps, 0);
     step(0, 0, 211);

@@ -55,7 +55,6 @@ class RenderTest : public ::testing::Test {
     static SDL_Texture *real_atlas, *real_glow;
 
     static void SetUpTestSuite() {
-        unsetenv("REDNING_SLUT");
         SDL_Init(0);
         surface = SDL_CreateRGBSurfaceWithFormat(0, LOGICAL_WIDTH, LOGICAL_HEIGHT, 32,
                                                  SDL_PIXELFORMAT_ARGB8888);
@@ -322,7 +321,8 @@ TEST_F(RenderTest, FuelBarBlinksRedOnlyWhenLow) {
     }
 }
 
-TEST_F(RenderTest, FinaleParksTheHelicopterOnThePad) {
+// the simulation parks it when the finale starts; the drawing only reads the game
+TEST_F(RenderTest, FinaleDrawsTheHelicopterOnThePad) {
     quiet_level(49);
     game.phase = PHASE_FINALE;
     game.finale_steps = 0;
@@ -331,10 +331,8 @@ TEST_F(RenderTest, FinaleParksTheHelicopterOnThePad) {
     game.heli_landed = 0;
     game.heli_tilt = 12.0f;
     draw_playing_frame();
-    EXPECT_EQ(game.heli_x, (float)game.level_def->pad_x);
-    EXPECT_EQ(game.heli_y, 543.0f);
-    EXPECT_EQ(game.heli_landed, 1);
-    EXPECT_EQ(game.heli_tilt, 0.0f);
+    EXPECT_EQ(game.heli_x, 300.0f);
+    EXPECT_EQ(game.heli_tilt, 12.0f);
     EXPECT_EQ(pixel(game.level_def->pad_x + 20, 603), sprite_colour(SPRITE_HELICOPTER_A));
     EXPECT_FALSE(pixel(320, 160) == sprite_colour(SPRITE_HELICOPTER_A));
 }

@@ -107,11 +107,11 @@ TEST(Recorder, WritesALineForEveryChangeAndClearsEachAction) {
     const StepInput steps[] = {NONE, RIGHT, RIGHT, RIGHT_ACTION, RIGHT_ACTION, RIGHT, UP_LEFT, UP_LEFT, DOWN, ACTION};
     for (int i = 0; i < 6; i++) recorder_step(&steps[i]);
     // mid-game: the lines so far are on disk beside the untouched old file
-    EXPECT_EQ(read_file(path + ".tmp"), "# pjokflyv " PJOK_VERSION "\n# bane 5\n1 1\n3 65\n4 65\n5 1\n");
+    EXPECT_EQ(read_file(path + ".tmp"), "# pjokflyv " PJOK_VERSION " simulering 1\n# bane 5\n1 1\n3 65\n4 65\n5 1\n");
     EXPECT_EQ(read_file(path), "the previous game\n");
     for (int i = 6; i < 10; i++) recorder_step(&steps[i]);
     recorder_end();
-    EXPECT_EQ(read_file(path), "# pjokflyv " PJOK_VERSION "\n# bane 5\n1 1\n3 65\n4 65\n5 1\n6 6\n8 8\n9 64\n"
+    EXPECT_EQ(read_file(path), "# pjokflyv " PJOK_VERSION " simulering 1\n# bane 5\n1 1\n3 65\n4 65\n5 1\n6 6\n8 8\n9 64\n"
                                "# slut 10 skridt: " + result_line() + "\n");
     EXPECT_FALSE(exists(path + ".tmp"));
 
@@ -119,7 +119,7 @@ TEST(Recorder, WritesALineForEveryChangeAndClearsEachAction) {
     ASSERT_TRUE(recorder_begin(path.c_str(), 0));
     start_game(0);
     recorder_end();
-    EXPECT_EQ(read_file(path), "# pjokflyv " PJOK_VERSION "\n# bane 1\n# slut 0 skridt: " + result_line() + "\n");
+    EXPECT_EQ(read_file(path), "# pjokflyv " PJOK_VERSION " simulering 1\n# bane 1\n# slut 0 skridt: " + result_line() + "\n");
     recorder_end();  // nothing left to end
 }
 
@@ -130,7 +130,7 @@ TEST(Recorder, UnwritablePathRecordsNothing) {
     recorder_end();
     EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot record to /nonexistent/dir/game.txt.tmp"),
               std::string::npos);
-    EXPECT_EQ(recorder.file, nullptr);
+    EXPECT_EQ(record_file.file, nullptr);
 
     // a directory in the way is not replaced, and nothing is begun
     std::string dir = temp_dir("pjok-replay");
@@ -163,7 +163,7 @@ TEST(Recorder, WritesThroughASymbolicLink) {
     ASSERT_EQ(lstat((dir + "/game.txt").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
     EXPECT_EQ(read_file(dir + "/synced/game.txt"),
-              "# pjokflyv " PJOK_VERSION "\n# bane 1\n0 1\n# slut 1 skridt: " + result_line() + "\n");
+              "# pjokflyv " PJOK_VERSION " simulering 1\n# bane 1\n0 1\n# slut 1 skridt: " + result_line() + "\n");
     EXPECT_FALSE(exists(dir + "/synced/game.txt.tmp"));
 }
 
@@ -173,17 +173,17 @@ TEST(Recorder, FullDiskSaysTheGameIsNotRecorded) {
     if (!disk.ok) GTEST_SKIP() << "a full disk needs a tmpfs mount, not allowed here";
     const std::string path = dir + "/disk/game.txt";
     write_file(path, "the previous game\n");
-    ASSERT_TRUE(recorder_begin(path.c_str(), 0));
-    start_game(0);
-    // one page of disk: the lines soon find no room
+    // one page of disk: the first lines or the next ones find no room
     testing::internal::CaptureStderr();
+    recorder_begin(path.c_str(), 0);
+    start_game(0);
     StepInput moves[2] = {RIGHT, UP_LEFT};
-    for (int i = 0; i < 2000 && recorder.file; i++) recorder_step(&moves[i % 2]);
+    for (int i = 0; i < 2000 && record_file.file; i++) recorder_step(&moves[i % 2]);
     recorder_end();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Pjokflyv: cannot write the recording " + path + ".tmp: No space left on device; this game is not "
               "recorded, " + path + " is unchanged\n");
-    EXPECT_EQ(recorder.file, nullptr);
+    EXPECT_EQ(record_file.file, nullptr);
     EXPECT_FALSE(exists(path + ".tmp"));
     EXPECT_EQ(read_file(path), "the previous game\n");
 }
@@ -474,7 +474,7 @@ TEST_F(LoopReplay, RecordsTheInputsHandedToTheGameUntilEscape) {
     EXPECT_FALSE(exists(path));
     tap(SDLK_ESCAPE);
     EXPECT_EQ(app_state, APP_TITLE);
-    EXPECT_EQ(read_file(path), "# pjokflyv " PJOK_VERSION "\n# bane 3\n0 1\n3 65\n4 4\n6 68\n7 4\n# slut 8 skridt: " +
+    EXPECT_EQ(read_file(path), "# pjokflyv " PJOK_VERSION " simulering 1\n# bane 3\n0 1\n3 65\n4 4\n6 68\n7 4\n# slut 8 skridt: " +
                                    result_line() + "\n");
 }
 
@@ -493,10 +493,10 @@ TEST_F(LoopReplay, TheWindowReplayIgnoresTheKeysAndEndsOnTheTitle) {
         if (f % 2) key(SDLK_UP);
         if (f == 50) {
             tap(SDLK_p);
-            at_pause = replay.step;
+            at_pause = replay.rec.step;
         }
         if (f == 60) {
-            EXPECT_EQ(replay.step, at_pause) << "paused";
+            EXPECT_EQ(replay.rec.step, at_pause) << "paused";
             tap(SDLK_p);
         }
         frame(15);
@@ -504,7 +504,7 @@ TEST_F(LoopReplay, TheWindowReplayIgnoresTheKeysAndEndsOnTheTitle) {
     EXPECT_EQ(music_on, 1) << "m is ignored while the replay plays";
     EXPECT_EQ(app_state, APP_TITLE);
     EXPECT_EQ(replay.playing, 0);
-    EXPECT_EQ(replay.step, 2402);
+    EXPECT_EQ(replay.rec.step, 2402);
     EXPECT_EQ(result_line(), GOLDEN[1].line);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("agrees with the recording after 2402 steps"),
               std::string::npos);

@@ -50,7 +50,7 @@ TEST(Options, ValuesAndDefaults) {
     EXPECT_EQ(o.fixed_scale, 3);
     EXPECT_EQ(o.test_steps, 12);
     EXPECT_EQ(o.fullscreen, 1);
-    EXPECT_TRUE(bot_enabled);
+    EXPECT_EQ(o.autopilot, 1);
     EXPECT_STREQ(o.language_option, "sv");
     EXPECT_STREQ(o.output_dir, "out");
     EXPECT_STREQ(o.script_path, "s.txt");

@@ -11,9 +11,9 @@
 
 #include "app/main_loop.h"
 #include "app/name_entry.h"
-#include "app/platform.h"
 #include "app/replay.h"
 #include "app/screens.h"
+#include "platform/platform.h"
 #include "assets/assets.h"
 #include "game/game.h"
 #include "render/text_draw.h"

@@ -5,7 +5,7 @@
 // pictures of a city and the text pictures of a language are fetched the
 // first time they are needed, and the glyph fonts once the first frame is
 // out, into the room their tables already point at (page_city_ready and
-// page_image_ready are in app/platform.h, as the desktop's code asks them).
+// page_image_ready are in platform/platform.h, as the desktop's code asks them).
 // The node build carries them all.
 #pragma once
 

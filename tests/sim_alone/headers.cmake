@@ -1,0 +1,23 @@
+# Lists the headers each source of the simulation reaches (the compiler's -M)
+# and fails on any of SDL, the drawing, the sound or the program.
+#   cmake -DCXX=... -DSRC=<source dir> -DSOURCES=a.cpp;b.cpp -P headers.cmake
+set(bad "")
+foreach(source ${SOURCES})
+  execute_process(COMMAND ${CXX} -std=c++17 -I${SRC} -DPJOK_VERSION="x" -M ${source}
+    OUTPUT_VARIABLE deps RESULT_VARIABLE status ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${source}: ${err}")
+  endif()
+  string(REGEX MATCHALL "[^ \\\\\n]+\\.h" headers "${deps}")
+  foreach(h ${headers})
+    if(h MATCHES "SDL" OR h MATCHES "^${SRC}/(app|render|text|audio|web|tools|platform)/")
+      list(APPEND bad "${source}: ${h}")
+    endif()
+  endforeach()
+endforeach()
+if(bad)
+  list(JOIN bad "\n  " text)
+  message(FATAL_ERROR "the simulation reaches headers outside it:\n  ${text}")
+endif()
+list(LENGTH SOURCES n)
+message(STATUS "${n} sources of the simulation reach no SDL, drawing, sound or program header")
