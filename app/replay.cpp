@@ -3,7 +3,6 @@
 #include "app/replay.h"
 
 #include "app/file_write.h"
-#include "app/recording_text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,11 +17,6 @@ Replay replay;
 // the file being replayed, read whole; one byte more than a recording may
 // hold, so that a longer file is seen to be one
 static char replay_text[RECORDING_TEXT_BYTES + 1];
-
-const char *last_recording_text(size_t *length) {
-    *length = recording.failed ? 0 : recording.length;
-    return recording.text;
-}
 
 // ---- recording
 

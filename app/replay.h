@@ -45,7 +45,7 @@ struct Replay {
     int playing;  // a replay runs in the window
 };
 
-extern Recorder recording;  // the whole text of the game recorded last (app/recording_text.h)
+extern Recorder recording;  // the text of the game recorded last
 extern RecordFile record_file;
 extern Replay replay;
 

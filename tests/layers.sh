@@ -35,7 +35,7 @@ check platform ""
 check audio audio/ game/sounds.h
 check text text/ language_ids.h assets/
 check render render/ text/ game/ assets/ platform/
-check web web/ render/ text/ assets/ platform/ app/recording_text.h
+check web web/ render/ text/ game/ assets/ platform/ app/page_link.h
 check tools tools/ render/ text/ game/ assets/ platform/ language_ids.h
 if [ -s "$failures" ]; then
     exit 1

@@ -9,13 +9,10 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/main_loop.h"
-#include "app/name_entry.h"
-#include "app/replay.h"
-#include "app/screens.h"
-#include "platform/platform.h"
+#include "app/page_link.h"
 #include "assets/assets.h"
 #include "game/game.h"
+#include "platform/platform.h"
 #include "render/text_draw.h"
 #include "render/textures.h"
 #include "text/language.h"
@@ -124,7 +121,7 @@ bool page_language_ready(int index) {
     const uint8_t state = picture_state[CITY_COUNT + index];
     // the title screen does with its own pieces; the rest of the game waits for them all
     const bool title_part = state == IMAGES_TITLE_ONLY || state == IMAGES_REST_COMING;
-    if (state != IMAGES_HERE && !(title_part && app_state == APP_TITLE)) {
+    if (state != IMAGES_HERE && !(title_part && page_view().on_title)) {
         request_rest(CITY_COUNT + index);
         return false;
     }
@@ -142,51 +139,49 @@ static uint8_t touch_bits;
 
 extern "C" EMSCRIPTEN_KEEPALIVE void page_touch(int bits) {
     const uint8_t b = (uint8_t)bits & (INPUT_RIGHT | INPUT_LEFT | INPUT_UP | INPUT_DOWN | INPUT_BOMB | INPUT_BOMB_ALT);
-    if (app_state != APP_NAME_ENTRY && !(replay.playing && app_state == APP_PLAYING))
-        loop_input.pressed_latch |= (uint8_t)(b & ~touch_bits);
+    if (program_takes_flying_keys()) program_latch_bits((uint8_t)(b & ~touch_bits));
     touch_bits = b;
 }
 
 uint8_t page_held_bits(void) {
-    if (app_state == APP_NAME_ENTRY || (replay.playing && app_state == APP_PLAYING)) return 0;
-    return touch_bits;
+    return program_takes_flying_keys() ? touch_bits : 0;
 }
 
 // a key pressed and let go, as the keyboard's (SDL_Keycode)
 extern "C" EMSCRIPTEN_KEEPALIVE void page_key(int key) {
-    handle_key(key, 1, 0, 0);
-    handle_key(key, 0, 0, 0);
+    program_key_tap(key);
 }
 
 // letters from the page's own keyboard or the browser's, for the name
 extern "C" EMSCRIPTEN_KEEPALIVE void page_text(const char *utf8) {
-    if (app_state == APP_NAME_ENTRY) name_append_text(utf8);
+    program_text(utf8);
 }
 
 // the page went out of sight: a game pauses, as on the desktop when the window loses focus
 extern "C" EMSCRIPTEN_KEEPALIVE void page_hidden(void) {
     touch_bits = 0;
-    if (app_state == APP_PLAYING) paused = 1;
+    program_pause();
 }
 
 // the name entry was just left for the title: the page may send the game on
-static void tell_name_entered(int app_state) {
-    static int last_state = -1;
-    if (last_state == APP_NAME_ENTRY && app_state == APP_TITLE)
-        EM_ASM(if (Module.nameEntered) Module.nameEntered(UTF8ToString($0)), name_buffer);
-    last_state = app_state;
+static void tell_name_entered(void) {
+    static bool was_naming = false;
+    const PageView v = page_view();
+    if (was_naming && v.on_title) EM_ASM(if (Module.nameEntered) Module.nameEntered(UTF8ToString($0)), v.name);
+    was_naming = v.on_name_entry;
 }
 
 void page_frame_drawn(int app_state) {
-    tell_name_entered(app_state);
+    tell_name_entered();
     static int shown_language = -1;
     const int language = get_language();
     if (language != shown_language) {
         shown_language = language;
         EM_ASM(if (Module.languageShown) Module.languageShown(UTF8ToString($0)), language_code(language));
     }
-    EM_ASM(if (Module.frameDrawn) Module.frameDrawn($0, $1, $2, $3, $4, $5, $6), app_state, city_missing, paused,
-           ui_ticks, game.water, game.heli_x, game.heli_y);
+    const PageView v = page_view();
+    EM_ASM(if (Module.frameDrawn) Module.frameDrawn($0, $1, $2, $3, $4, $5, $6), app_state, city_missing, v.paused,
+           v.ui_ticks, v.water, v.heli_x, v.heli_y);
     if (!city_missing && !first_frame_drawn) {
         first_frame_drawn = true;
         for (int set = CITY_COUNT; set < GLYPH_SETS; set++) request_rest(set);
