@@ -36,6 +36,8 @@ check audio audio/ game/sounds.h
 check text text/ language_ids.h assets/
 check render render/ text/ game/ assets/ platform/
 check web web/ render/ text/ game/ assets/ platform/ app/page_link.h
+# the score server knows the game only through the checker
+check server server/ game/recording.h
 check tools tools/ render/ text/ game/ assets/ platform/ language_ids.h
 if [ -s "$failures" ]; then
     exit 1
