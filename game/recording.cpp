@@ -412,15 +412,19 @@ void fill_replay_check(const Recording *r, ReplayCheck *out) {
     out->autopilot_share = r->step > 0 ? (float)r->autopilot_steps / (float)r->step : 0.0f;
 }
 
+void format_recording_error(const Recording *r, char *out, size_t size) {
+    if (r->error_line > 0)
+        snprintf(out, size, "line %d: %s", r->error_line, r->error);
+    else
+        snprintf(out, size, "%s", r->error);
+}
+
 bool check_recording(const char *text, size_t length, ReplayCheck *out) {
     Recording r;
     if (!load_recording(&r, text, length)) {
         *out = ReplayCheck{};
         out->error_line = r.error_line;
-        if (r.error_line > 0)
-            snprintf(out->error, sizeof out->error, "line %d: %s", r.error_line, r.error);
-        else
-            snprintf(out->error, sizeof out->error, "%s", r.error);
+        format_recording_error(&r, out->error, sizeof out->error);
         return false;
     }
     start_game(r.start_level_index);

@@ -105,6 +105,8 @@ struct Recording {
 // refused (at most REPLAY_MAX_STEPS).
 bool load_recording(Recording *r, const char *text, size_t length, int32_t level_asked = -1,
                     const char *level_typed = nullptr, int32_t max_steps = REPLAY_MAX_STEPS);
+// a refusal as check_recording gives it: "line N: why", or "why" for the whole text
+void format_recording_error(const Recording *r, char *out, size_t size);
 // back to step 0 of the loaded text
 void rewind_recording(Recording *r);
 // the input of the next step, until recording_done

@@ -38,10 +38,7 @@ bool verify_recording(const char *text, size_t length, int32_t max_steps, Verdic
     Recording r;
     if (!load_recording(&r, text, length, -1, nullptr, max_steps)) {
         out->kind = VERDICT_UNREADABLE;
-        if (r.error_line > 0)
-            snprintf(out->reason, sizeof out->reason, "line %d: %s", r.error_line, r.error);
-        else
-            snprintf(out->reason, sizeof out->reason, "%s", r.error);
+        format_recording_error(&r, out->reason, sizeof out->reason);
         return false;
     }
     start_game(r.start_level_index);

@@ -11,32 +11,12 @@
 #include "bot/bot.h"
 #include "game/game.h"
 #include "game/recording.h"
+#include "tests/script_inputs.h"
 #include "tests/test_support.h"
 
 namespace {
 
 Recorder recorder;  // large: kept static
-
-// the test script's steps as the headless run hands them to step_game
-std::vector<StepInput> script_inputs(const std::string &path, int steps) {
-    std::vector<int> bits_at(steps, -1);
-    FILE *f = fopen(path.c_str(), "r");
-    EXPECT_NE(f, nullptr) << path;
-    char line[128];
-    while (f && fgets(line, sizeof line, f)) {
-        int step, bits;
-        if (sscanf(line, "%d %d", &step, &bits) == 2 && step >= 0 && step < steps) bits_at[step] = bits;
-    }
-    if (f) fclose(f);
-    std::vector<StepInput> inputs;
-    int bits = 0, previous = 0;
-    for (int i = 0; i < steps; i++) {
-        if (bits_at[i] >= 0) bits = bits_at[i];
-        inputs.push_back({bits & 2, bits & 1, bits & 4, bits & 8, (bits & ~previous) != 0});
-        previous = bits;
-    }
-    return inputs;
-}
 
 std::string record(int32_t level, const std::vector<StepInput> &inputs) {
     start_game(level);

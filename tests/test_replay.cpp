@@ -19,6 +19,7 @@
 #include "app/screens.h"
 #include "game/game.h"
 #include "render/render.h"
+#include "tests/script_inputs.h"
 #include "tests/test_support.h"
 #include "tests/tmpfs_mount.h"
 
@@ -38,28 +39,6 @@ std::string result_line() {
     char line[RESULT_LINE_BYTES];
     format_result_line(line, sizeof line);
     return line;
-}
-
-// the StepInputs a headless run hands to step_game for a test script: its
-// lines read as the run reads them, every newly set bit an action
-std::vector<StepInput> script_inputs(const std::string &path, int steps) {
-    std::vector<int> bits_at(steps, -1);
-    FILE *f = fopen(path.c_str(), "r");
-    EXPECT_NE(f, nullptr) << path;
-    char line[128];
-    while (f && fgets(line, sizeof line, f)) {
-        int step, bits;
-        if (sscanf(line, "%d %d", &step, &bits) == 2 && step >= 0 && step < steps) bits_at[step] = bits;
-    }
-    if (f) fclose(f);
-    std::vector<StepInput> inputs;
-    int bits = 0, previous = 0;
-    for (int i = 0; i < steps; i++) {
-        if (bits_at[i] >= 0) bits = bits_at[i];
-        inputs.push_back({bits & 2, bits & 1, bits & 4, bits & 8, (bits & ~previous) != 0});
-        previous = bits;
-    }
-    return inputs;
 }
 
 // plays the inputs from level through the recorder, as interactive play does
