@@ -57,6 +57,7 @@ static int write_all(int fd, const char *data, size_t length) {
 int file_replace_begin(FileReplace *w, const char *path) {
     w->fd = -1;
     w->temp[0] = 0;
+    w->sync = true;
     w->err = path[0] ? resolve_write_target(path, w->target, sizeof w->target) : ENOENT;
     if (w->err) return w->err;
     int n = snprintf(w->temp, sizeof w->temp, "%s.%d.tmp", w->target, (int)getpid());
@@ -78,7 +79,7 @@ void file_replace_write(FileReplace *w, const void *data, size_t length) {
 
 int file_replace_finish(FileReplace *w) {
     if (w->fd >= 0) {
-        if (!w->err && fsync(w->fd) != 0) w->err = errno;
+        if (!w->err && w->sync && fsync(w->fd) != 0) w->err = errno;
         if (close(w->fd) != 0 && !w->err) w->err = errno;
         w->fd = -1;
         if (!w->err && rename(w->temp, w->target) != 0) w->err = errno;

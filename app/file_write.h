@@ -5,7 +5,7 @@
 //                                 file beside the target and renamed over it,
 //                                 so the old file stays intact on any failure
 //   file_replace_begin/_write/_finish   the same for a file written in pieces
-//                                 (the sound test)
+//                                 (the sound test, the headless run's sound)
 //   write_new_file(path, data, n) the headless outputs: written in place; a
 //                                 partial file is removed
 //   resolve_write_target(...)     where a write to path lands: symbolic links
@@ -37,6 +37,7 @@ int replace_file(const char *path, const char *data, size_t length);
 struct FileReplace {
     int fd;   // -1 when failed or finished
     int err;  // the first failure, or 0
+    bool sync;  // begin sets it: finish syncs to disk before the rename
     char target[FILE_PATH_BYTES];
     char temp[FILE_PATH_BYTES + 32];
 };

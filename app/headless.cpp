@@ -22,6 +22,8 @@
 enum {
     SAMPLES_PER_STEP = 800,
     AUDIO_DUMP_SAMPLES = 5760000,
+    // the sound goes to its file 40 steps at a time, so a long run holds 64 KB of it
+    AUDIO_CHUNK_SAMPLES = SAMPLES_PER_STEP * 40,
     // a 1000 x 736 picture of 32-bit pixels and its headers
     BMP_BUFFER_BYTES = 1000 * 736 * 4 + 1024,
 };
@@ -29,7 +31,7 @@ enum {
 static int32_t script_bits[SCRIPT_MAX_STEPS];
 static uint8_t script_has_entry[SCRIPT_MAX_STEPS];
 static uint8_t script_snapshot[SCRIPT_MAX_STEPS];
-static int16_t audio_dump[AUDIO_DUMP_SAMPLES];
+static int16_t audio_chunk[AUDIO_CHUNK_SAMPLES];
 static uint8_t bmp_buffer[BMP_BUFFER_BYTES];
 
 bool read_test_script_from(FILE *f) {
@@ -123,14 +125,43 @@ static bool write_picture(SDL_Surface *surface, int step) {
     return save_surface_bmp(surface, path);
 }
 
-static bool write_sound(int samples) {
+// The sound file of a run, from sound_begin to sound_finish. A failure is
+// kept and said once at the end, after the pictures' messages.
+struct SoundOut {
+    bool open;  // a path was made and the temporary file tried
+    FileReplace file;
+    int chunk_samples;
     char path[600];
-    if (!output_path(path, sizeof path, launch_options.output_dir, "lyd.raw", 0)) return false;
+};
+
+static void sound_begin(SoundOut *s) {
+    s->chunk_samples = 0;
+    s->open = output_path(s->path, sizeof s->path, launch_options.output_dir, "lyd.raw", 0);
+    if (!s->open) return;
+    file_replace_begin(&s->file, s->path);
+    // a lost run leaves only the temporary file; like the pictures it is not synced
+    s->file.sync = false;
+}
+
+static void sound_flush(SoundOut *s) {
     // the file is little-endian whatever the host; the mixer writes native samples
     if (SDL_BYTEORDER == SDL_BIG_ENDIAN)
-        for (int k = 0; k < samples; k++) audio_dump[k] = (int16_t)SDL_Swap16((uint16_t)audio_dump[k]);
-    int err = write_new_file(path, audio_dump, (size_t)samples * sizeof(int16_t));
-    if (err) fprintf(stderr, "Pjokflyv: cannot write %s: %s\n", path, file_error_text(err));
+        for (int k = 0; k < s->chunk_samples; k++) audio_chunk[k] = (int16_t)SDL_Swap16((uint16_t)audio_chunk[k]);
+    if (s->open) file_replace_write(&s->file, audio_chunk, (size_t)s->chunk_samples * sizeof(int16_t));
+    s->chunk_samples = 0;
+}
+
+static void sound_mix_step(SoundOut *s) {
+    mix_audio(audio_chunk + s->chunk_samples, SAMPLES_PER_STEP);
+    s->chunk_samples += SAMPLES_PER_STEP;
+    if (s->chunk_samples + SAMPLES_PER_STEP > AUDIO_CHUNK_SAMPLES) sound_flush(s);
+}
+
+static bool sound_finish(SoundOut *s) {
+    sound_flush(s);
+    if (!s->open) return false;
+    int err = file_replace_finish(&s->file);
+    if (err) fprintf(stderr, "Pjokflyv: cannot write %s: %s\n", s->path, file_error_text(err));
     return err == 0;
 }
 
@@ -188,6 +219,10 @@ int run_test_mode(FILE *script) {
     int32_t bits = 0;
     int32_t previous_bits = 0;
     int samples = 0;
+    SoundOut sound;
+    sound.open = false;
+    sound.chunk_samples = 0;
+    if (dir_ok) sound_begin(&sound);
     int frame_every = -1;
     const bool all_frames = getenv("ALLE_BILLEDER") != nullptr;
     for (int i = 0; i < steps; i++) {
@@ -205,7 +240,7 @@ int run_test_mode(FILE *script) {
         play_step_events();
 
         if (samples + SAMPLES_PER_STEP <= AUDIO_DUMP_SAMPLES) {
-            mix_audio(audio_dump + samples, SAMPLES_PER_STEP);
+            if (dir_ok) sound_mix_step(&sound);
             samples += SAMPLES_PER_STEP;
         }
 
@@ -224,7 +259,7 @@ int run_test_mode(FILE *script) {
             outputs_ok = false;
         }
     }
-    if (dir_ok && !write_sound(samples)) outputs_ok = false;
+    if (dir_ok && !sound_finish(&sound)) outputs_ok = false;
 
     // the recording ends with the run's result line
     recorder_end();
