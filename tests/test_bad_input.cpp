@@ -148,6 +148,21 @@ TEST(BadInput, FullDiskLeavesNoPartialFile) {
     EXPECT_EQ(names_in(dir + "/full"), std::set<std::string>{"lyd.raw"});
 }
 
+TEST(BadInput, DiskFullInTheMiddleOfTheSoundLeavesNeitherItNorItsTemporaryFile) {
+    std::string dir = temp_dir("pjok-bad");
+    TmpfsMount full(dir + "/full", 256, false);
+    if (!full.ok) GTEST_SKIP() << "a small full disk needs a tmpfs mount, not allowed here";
+    // 400 steps are 640 KB of sound, written in pieces long before the end
+    GameRun r = run_game_in(dir, "--test 400 --bot --ud full");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out, "");
+    EXPECT_EQ(r.err,
+              "Pjokflyv: cannot write full/f00399.bmp: No space left on device\n"
+              "Pjokflyv: no more pictures are written\n"
+              "Pjokflyv: cannot write full/lyd.raw: No space left on device\n");
+    EXPECT_TRUE(names_in(dir + "/full").empty());
+}
+
 TEST(BadInput, TitlePictureIntoAFolderOrAMissingOne) {
     std::string dir = temp_dir("pjok-bad");
     ASSERT_EQ(mkdir((dir + "/out").c_str(), 0755), 0);
