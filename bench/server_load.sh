@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Request rates of pjokflyv-server on this machine, loopback only, with wrk:
 #   bash bench/server_load.sh [BUILD_DIR] [SECONDS]
-#   GET  /api/scores  the first 20 rows of a table of 200
+#   GET  /api/scores?autopilot=1  the first 20 rows of a table of 200
 #   POST /api/scores  new two-minute autopilot games (7200-7319 steps from 50 start levels), each
 #                     replayed in full; then the same games again, answered from the table
 # Each run is bounded by SECONDS (3 by default) and stops by itself.
@@ -64,8 +64,8 @@ end
 LUA
 
 created() { curl -s "$url/metrics" | sed -n 's/^pjokflyv_requests_total{method="POST",route="\/api\/scores",status="201"} //p'; }
-echo "== GET /api/scores ($(nproc) cores)"
-wrk -t4 -c32 -d"${seconds}s" "$url/api/scores"
+echo "== GET /api/scores?autopilot=1, 20 rows of 200 ($(nproc) cores)"
+wrk -t4 -c32 -d"${seconds}s" "$url/api/scores?autopilot=1"
 echo "== POST /api/scores: $(ls "$dir"/body-*.json | wc -l) new games, then the same again"
 before=$(created)
 start=$(date +%s.%N)
