@@ -1,7 +1,7 @@
 // The score server's cost: replaying one recording with the autopilot
 // beside it, as checks per second on one core. The recordings are made by
-// the game's recorder first: two minutes of the autopilot, and the longest
-// game the server replays (an hour).
+// the game's headless runs first (--optag): two minutes of the autopilot, and
+// the longest game the server replays (an hour).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,10 +12,11 @@
 
 #include "server/verify.h"
 
+// a headless autopilot run of the game, recorded (--optag)
 static std::string recorded(int level, int steps) {
     std::string path = "/tmp/pjok-bench-" + std::to_string(level) + "-" + std::to_string(steps) + ".txt";
-    std::string cmd = std::string("'") + PJOK_RECORD_GAMES + "' " + path + " --bane " + std::to_string(level) +
-                      " --test " + std::to_string(steps) + " --bot";
+    std::string cmd = std::string("'") + PJOK_BINARY + "' --bane " + std::to_string(level) + " --test " +
+                      std::to_string(steps) + " --bot --optag " + path + " --ud /tmp >/dev/null 2>&1";
     if (system(cmd.c_str()) != 0) return "";
     std::ifstream f(path);
     std::stringstream s;

@@ -231,6 +231,15 @@ static void record(const std::vector<std::string> &args) {
     if (run_program(argv, &out) != 0) fprintf(stderr, "record_games failed: %s\n", out.c_str());
 }
 
+// a headless run of the game that records itself (--optag)
+static void play(const std::string &path, const std::vector<std::string> &args) {
+    std::vector<std::string> argv = {PJOK_GAME};
+    argv.insert(argv.end(), args.begin(), args.end());
+    argv.insert(argv.end(), {"--optag", path, "--ud", made.dir});
+    std::string out;
+    if (run_program(argv, &out) != 0) fprintf(stderr, "pjokflyv --optag failed: %s\n", out.c_str());
+}
+
 const Recordings &recordings(void) {
     std::call_once(made_once, [] {
         made.dir = make_temp_dir("recordings");
@@ -238,10 +247,10 @@ const Recordings &recordings(void) {
         made.bot7200 = d + "bot7200.txt";
         made.golden_level1 = d + "golden1.txt";
         made.golden_level6 = d + "golden6.txt";
-        record({made.bot7200, "--bane", "1", "--test", "7200", "--bot"});
-        record({made.golden_level1, "--bane", "1", "--test", "2681", "--script", PJOK_TEST_DATA "/b00-level01.txt"});
-        record({made.golden_level6, "--bane", "6", "--test", "2402", "--script", PJOK_TEST_DATA "/b01-level06.txt"});
-        record({d + "short", "--bane", "1", "--test", "150", "--bot", "--count", "400"});
+        play(made.bot7200, {"--bane", "1", "--test", "7200", "--bot"});
+        play(made.golden_level1, {"--bane", "1", "--test", "2681", "--script", PJOK_TEST_DATA "/b00-level01.txt"});
+        play(made.golden_level6, {"--bane", "6", "--test", "2402", "--script", PJOK_TEST_DATA "/b01-level06.txt"});
+        record({d + "short", "--bane", "1", "--test", "150", "--count", "400"});
         for (int k = 0; k < 400; k++) made.short_games.push_back(d + "short-" + std::to_string(k) + ".txt");
     });
     return made;
@@ -251,7 +260,7 @@ const std::string &longest_recording(void) {
     static std::once_flag once;
     std::call_once(once, [] {
         made.longest = recordings().dir + "/longest.txt";
-        record({made.longest, "--bane", "1", "--test", "200000", "--bot"});
+        record({made.longest, "--bane", "1", "--test", "200000"});
     });
     return made.longest;
 }

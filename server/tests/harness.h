@@ -41,7 +41,8 @@ struct PgCluster {
 bool pg_start(PgCluster *pg, std::string *why);
 void pg_stop(PgCluster *pg);
 
-// the recordings every test may use, made once by the game's recorder
+// the recordings every test may use, made once: by the game's headless runs
+// (--optag), and the many short ones by its recorder in record_games
 struct Recordings {
     std::string dir;
     std::string bot7200, golden_level1, golden_level6, longest;  // longest: see longest_recording

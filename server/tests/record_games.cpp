@@ -1,68 +1,57 @@
-// Recordings for the server's tests, made by the game itself: the recorder
-// of --optag driven by the autopilot or a test script, headless.
-//   record_games OUT --bane L --test N (--bot | --script FILE) [--count K]
+// Many autopilot games for the server's tests, made by the game's own
+// recorder (the one behind --optag), without starting the game each time:
+//   record_games OUT --bane L --test N [--count K]
 // writes OUT (K = 1) or OUT-0.txt ... OUT-(K-1).txt, game k running N + k steps.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
-#include "app/app.h"
-#include "app/replay.h"
 #include "bot/bot.h"
 #include "game/game.h"
+#include "game/recording.h"
 
-static bool record(const std::string &path, int level, int steps, bool bot) {
-    if (!recorder_begin(path.c_str(), level - 1)) return false;
+static Recorder recorder;  // large: kept out of the stack
+
+static bool record(const std::string &path, int level, int steps) {
+    recorder_start(&recorder, level - 1);
     start_game(level - 1);
-    int32_t bits = 0, previous = 0;
     for (int i = 0; i < steps; i++) {
-        StepInput input = script_step_input(i, &bits, &previous);
-        if (bot) autopilot_step(&input);
+        StepInput input;
+        autopilot_step(&input);
         step_game(&input);
-        recorder_step(&input);
+        recorder_add_step(&recorder, &input);
     }
-    recorder_end();
-    return true;
+    recorder_finish(&recorder);
+    FILE *f = fopen(path.c_str(), "w");
+    if (!f) return false;
+    bool ok = fwrite(recorder.text, 1, recorder.length, f) == recorder.length;
+    return fclose(f) == 0 && ok;
 }
 
 int main(int argc, char **argv) {
     if (argc < 2) {
-        fprintf(stderr, "usage: record_games OUT --bane L --test N (--bot | --script FILE) [--count K]\n");
+        fprintf(stderr, "usage: record_games OUT --bane L --test N [--count K]\n");
         return 2;
     }
     std::string out = argv[1];
     int level = 1, steps = 600, count = 1;
-    bool bot = false;
-    const char *script = nullptr;
-    for (int i = 2; i < argc; i++) {
+    for (int i = 2; i + 1 < argc; i += 2) {
         std::string a = argv[i];
-        const char *v = i + 1 < argc ? argv[i + 1] : "";
-        if (a == "--bane") level = atoi(v), i++;
-        else if (a == "--test") steps = atoi(v), i++;
-        else if (a == "--count") count = atoi(v), i++;
-        else if (a == "--script") script = v, i++;
-        else if (a == "--bot") bot = true;
+        int v = atoi(argv[i + 1]);
+        if (a == "--bane") level = v;
+        else if (a == "--test") steps = v;
+        else if (a == "--count") count = v;
         else {
             fprintf(stderr, "record_games: unknown %s\n", a.c_str());
             return 2;
         }
     }
-    if (script) {
-        FILE *f = fopen(script, "r");
-        if (!f || !read_test_script_from(f)) {
-            fprintf(stderr, "record_games: cannot read %s\n", script);
-            return 1;
-        }
-        fclose(f);
-    } else {
-        FILE *empty = fmemopen((void *)"\n", 1, "r");
-        read_test_script_from(empty);
-        fclose(empty);
-    }
     for (int k = 0; k < count; k++) {
         std::string path = count == 1 ? out : out + "-" + std::to_string(k) + ".txt";
-        if (!record(path, level, steps + k, bot)) return 1;
+        if (!record(path, level, steps + k)) {
+            fprintf(stderr, "record_games: cannot write %s\n", path.c_str());
+            return 1;
+        }
     }
     return 0;
 }

@@ -61,6 +61,8 @@ TEST_F(SqliteServer, RefusesForgedAndDamagedRecordingsWithTheirReason) {
         {"a step out of order", replaced(game, "\n24 64\n", "\n24 64\n25 0\n25 1\n"), 422, "line "},
         {"a game longer than the step table", replaced(game, "# slut 2681", "# slut 999999999"), 422,
          "longer than 216000 steps"},
+        {"another simulation revision", replaced(game, "simulering 1", "simulering 2"), 422,
+         "recorded with simulation revision 2; this build replays revision 1"},
         {"empty", "", 422, "empty"},
         {"a NUL byte", replaced(game, "# bane 1", std::string("# ba\0ne 1", 9)), 422, "NUL"},
         {"no end line", game.substr(0, game.find("# slut")), 422, "without its '# slut' line"},
