@@ -11,9 +11,15 @@
 //     words      the page's words follow the game's language (German, Hebrew right to left, L),
 //                and a browser that refuses storage is told so once
 //     offline    a second visit with the server gone plays; a new build is taken on the next visit
+//     page_game_elsewhere     a game played by keys in the page on the fiftieth (windy) city, with
+//                crashes, replays on the desktop and under node to the page's end line
+//     desktop_game_elsewhere  the autopilot's game on the desktop from the fiftieth city to the
+//                finale's fireworks replays in the page and under node to its end line
+//     desktop_crash_elsewhere a scripted desktop game there with crashes, the same
+//                (the three need PJOK_NODE_GAME, the node build's pjokflyv-node.js)
 // Exits 77 (skipped) when chromium is not installed.
 'use strict';
-const {execFileSync} = require('child_process');
+const {execFileSync, spawnSync} = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -120,7 +126,8 @@ async function main() {
     console.log('SKIPPED: chromium is not installed (apt-get install chromium)');
     process.exit(77);
   }
-  const {server, url} = await serve(page_dir, {'/recording.txt': path.join(data_dir, 'recording-level01.txt')});
+  const {server, url} = await serve(page_dir, {'/recording.txt': path.join(data_dir, 'recording-level01.txt'),
+    '/desktop-recording.txt': path.join(work, 'desktop-recording.txt')});
   const browser = new Browser(chromium, ['--window-size=' + VIEW_W + ',' + VIEW_H]);
   page_url = url;
   try {
@@ -132,7 +139,106 @@ async function main() {
   }
 }
 
+// A recording's end line, and how it replays on the desktop and under node
+// (headless, with the crash lines the simulation writes with REDNING_SNAK).
+function end_line(text) {
+  const m = /^# slut (\d+) skridt: (.*)$/m.exec(text);
+  if (!m) fail('the recording has no end line:\n' + text.slice(-300));
+  return {steps: Number(m[1]), line: m[2]};
+}
+
+function replay_elsewhere(file) {
+  const home = path.join(work, 'home');
+  fs.mkdirSync(home, {recursive: true});
+  const out = {};
+  for (const [name, command, prefix] of [['desktop', desktop, []], ['node', process.execPath, [process.env.PJOK_NODE_GAME]]]) {
+    const dir = path.join(work, name + '-replay');
+    fs.mkdirSync(dir, {recursive: true});
+    const r = spawnSync(command, [...prefix, '--afspil', file, '--test', '1000000', '--ud', dir],
+      {env: {...process.env, HOME: home, SDL_AUDIODRIVER: 'dummy', REDNING_SNAK: '1'}, cwd: work});
+    if (r.status !== 0) fail(name + ' replay of ' + file + ' failed: ' + r.stderr);
+    out[name] = {line: r.stdout.toString().trim(), crashes: (r.stderr.toString().match(/^styrt /gm) || []).length};
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+  return out;
+}
+
+// a desktop game on the fiftieth (windy) city, recorded, replays under node and in the page to its end line
+async function desktop_elsewhere(browser, how, check) {
+  if (!process.env.PJOK_NODE_GAME) fail('PJOK_NODE_GAME is not set');
+  const file = path.join(work, 'desktop-recording.txt');
+  const dir = path.join(work, 'desktop-run');
+  fs.mkdirSync(dir);
+  const line = run_desktop(['--bane', '50', ...how, '--optag', file, '--ud', dir]).trim();
+  const recorded = end_line(fs.readFileSync(file, 'utf8'));
+  if (recorded.line !== line) fail('the desktop\'s recording ends "' + recorded.line + '", its run "' + line + '"');
+  const r = replay_elsewhere(file);
+  if (r.desktop.line !== line) fail('the desktop\'s game replays otherwise on the desktop: ' + r.desktop.line);
+  if (r.node.line !== line) fail('the desktop\'s game replays otherwise under node: ' + r.node.line + '\n  recorded: ' + line);
+  check(line, r.desktop.crashes);
+  const page = await open_page(browser, '?lang=en&afspil=desktop-recording.txt');
+  const said = await page.wait_console(/the replay of .* (agrees|drifted|was left)/, 'the end of the replay', 150);
+  if (!said.includes('agrees with the recording') || !said.endsWith(': ' + line)) {
+    fail('the desktop\'s game in the page: ' + said + '\n  recorded: ' + line);
+  }
+  console.log('desktop game (' + how.join(' ') + ') of ' + recorded.steps + ' steps with ' + r.desktop.crashes +
+    ' crashes, in the page and under node: ' + line);
+}
+
 const scenarios = {
+  async page_game_elsewhere(browser) {
+    if (!process.env.PJOK_NODE_GAME) fail('PJOK_NODE_GAME is not set');
+    const page = await open_page(browser, '?lang=en&bane=50');
+    await page.key('Enter', 'Enter', 13, '\r');
+    await page.wait_for('Module.appState === 1', 'the game to start');
+    const up = () => page.key('ArrowUp', 'ArrowUp', 38, '', 0, 1200);
+    const down = () => page.key('ArrowDown', 'ArrowDown', 40, '', 0, 5000);
+    // up, then hover where the wind takes the helicopter, then down onto the street fast enough to crash
+    const start = Date.now();
+    let crashes = 0;
+    while (Date.now() - start < 62000 && (await page.eval('Module.appState')) === 1) {
+      await up();
+      await sleep(crashes === 0 ? 20000 : 6000);
+      await down();
+      await sleep(4000);  // the parachute
+      crashes++;
+    }
+    if ((await page.eval('Module.appState')) === 1) await page.key('Escape', 'Escape', 27, '');
+    await page.wait_for('Module.appState !== 1', 'the game to end');
+    const text = await page.eval('Module.lastRecording()');
+    const file = path.join(work, 'page-recording.txt');
+    fs.writeFileSync(file, text);
+    const recorded = end_line(text);
+    if (recorded.steps < 3000) fail('the page recorded only ' + recorded.steps + ' steps');
+    const r = replay_elsewhere(file);
+    for (const name of ['desktop', 'node']) {
+      if (r[name].line !== recorded.line) {
+        fail('the page\'s game replays otherwise on the ' + name + ': ' + r[name].line + '\n  recorded: ' + recorded.line);
+      }
+    }
+    if (r.desktop.crashes < 1) fail('the page\'s game has no crash: ' + recorded.line);
+    console.log('page game of ' + recorded.steps + ' steps with ' + r.desktop.crashes + ' crashes, on the desktop and under node: ' +
+      recorded.line);
+  },
+
+  async desktop_game_elsewhere(browser) {
+    // the autopilot reaches the finale from the fiftieth city after about 3500 steps
+    await desktop_elsewhere(browser, ['--bot', '--test', '4100'], (line, crashes) => {
+      if (!line.startsWith('tilstand 5,')) fail('the desktop\'s game did not reach the finale: ' + line);
+    });
+  },
+
+  async desktop_crash_elsewhere(browser) {
+    // up, hover in the wind, down onto the street fast enough to crash, three times
+    const script = path.join(work, 'crashes.txt');
+    fs.writeFileSync(script, ['60 4', '130 0', '1300 8', '1600 0', '1800 4', '1870 0', '2400 8', '2700 0', '2900 4',
+      '2970 0', '3300 8', '3600 0'].join('\n') + '\n');
+    await desktop_elsewhere(browser, ['--script', script, '--test', '3700'], (line, crashes) => {
+      if (crashes < 2) fail('the desktop\'s game has ' + crashes + ' crashes: ' + line);
+    });
+  },
+
+
   async title(browser) {
     const page = await open_page(browser, '?lang=en');
     const {shot, d} = await check_title_band(page, 'en');
