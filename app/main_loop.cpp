@@ -1,7 +1,7 @@
-// Interactive play: the window, the frame loop with its fixed steps, input
-// bits, the command keys and the application states.
+// Interactive play's decisions: the application states, the command keys,
+// and the fixed steps a frame runs (the window and its frames are
+// app/window_loop.cpp, the input mapping app/input_map.cpp).
 #include <cstdio>
-#include <cstring>
 
 #include "app/app.h"
 #include "app/main_loop.h"
@@ -13,12 +13,7 @@
 #include "app/window_title.h"
 #include "audio/audio.h"
 #include "game/game.h"
-#include "platform/platform.h"
-#include "render/render.h"
 #include "text/language.h"
-#ifdef __EMSCRIPTEN__
-#include "web/page.h"
-#endif
 
 AppState app_state = APP_TITLE;
 int32_t ui_ticks = 0;
@@ -47,27 +42,6 @@ void reset_loop(void) {
 // does: on displays faster than 60 Hz most frames run no step, and an Enter
 // pressed in one of them would otherwise be lost.
 void begin_frame(void) { loop_input.quit_requested = 0; }
-
-uint8_t key_bit(SDL_Keycode key) {
-    switch (key) {
-    case SDLK_d:
-    case SDLK_RIGHT: return INPUT_RIGHT;
-    case SDLK_a:
-    case SDLK_LEFT: return INPUT_LEFT;
-    case SDLK_w:
-    case SDLK_UP: return INPUT_UP;
-    case SDLK_s:
-    case SDLK_DOWN: return INPUT_DOWN;
-    case SDLK_k:
-    case SDLK_z:
-    case SDLK_LSHIFT: return INPUT_BOMB_ALT;
-    case SDLK_SPACE:
-    case SDLK_j:
-    case SDLK_x:
-    case SDLK_LCTRL: return INPUT_BOMB;
-    default: return 0;
-    }
-}
 
 void toggle_fullscreen(void) {
     // the flag follows the key even when the window manager refuses
@@ -105,29 +79,6 @@ static void end_window_replay(bool reached_end) {
 static bool replay_key(SDL_Keycode key, uint16_t modifiers) {
     if (key == SDLK_ESCAPE || key == SDLK_p || key == SDLK_F11) return true;
     return (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (modifiers & KMOD_ALT);
-}
-
-bool name_append_text(const char *text) {
-    size_t have = strlen(name_buffer);
-    size_t add = strlen(text);
-    // control characters draw as nothing sensible, and a line break would split the high-score row
-    for (size_t i = 0; i < add; i++)
-        if ((uint8_t)text[i] < 0x20 || text[i] == 0x7F) return false;
-    // dropped whole, so a character is never split
-    if (have + add > NAME_MAX_BYTES) return false;
-    memcpy(name_buffer + have, text, add + 1);
-    return true;
-}
-
-void name_backspace(void) {
-    size_t n = strlen(name_buffer);
-    while (n > 0) {
-        n--;
-        if (((uint8_t)name_buffer[n] & 0xC0) != 0x80) {
-            name_buffer[n] = 0;
-            return;
-        }
-    }
 }
 
 void next_language(int backwards) {
@@ -234,42 +185,6 @@ void handle_event(const SDL_Event *event) {
     }
 }
 
-uint8_t controller_bits(const ControllerSample *pad) {
-    const uint8_t *b = pad->buttons;
-    uint8_t bits = 0;
-    if (b[SDL_CONTROLLER_BUTTON_DPAD_RIGHT] || pad->axis_x > AXIS_THRESHOLD) bits |= INPUT_RIGHT;
-    if (b[SDL_CONTROLLER_BUTTON_DPAD_LEFT] || pad->axis_x <= -AXIS_THRESHOLD - 1) bits |= INPUT_LEFT;
-    if (b[SDL_CONTROLLER_BUTTON_DPAD_UP] || pad->axis_y <= -AXIS_THRESHOLD - 1) bits |= INPUT_UP;
-    if (b[SDL_CONTROLLER_BUTTON_DPAD_DOWN] || pad->axis_y > AXIS_THRESHOLD) bits |= INPUT_DOWN;
-    if (b[SDL_CONTROLLER_BUTTON_B] || b[SDL_CONTROLLER_BUTTON_Y]) bits |= INPUT_BOMB_ALT;
-    if (b[SDL_CONTROLLER_BUTTON_A] || b[SDL_CONTROLLER_BUTTON_X]) bits |= INPUT_BOMB;
-
-    int start = b[SDL_CONTROLLER_BUTTON_START] != 0;
-    if (start && !start_button_was_down) loop_input.confirm_pressed = 1;
-    start_button_was_down = start;
-    return bits;
-}
-
-uint8_t read_controller_bits(SDL_GameController *pad) {
-    ControllerSample sample;
-    for (int i = 0; i < SDL_CONTROLLER_BUTTON_MAX; i++)
-        sample.buttons[i] = SDL_GameControllerGetButton(pad, (SDL_GameControllerButton)i) != 0;
-    sample.axis_x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
-    sample.axis_y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
-    return controller_bits(&sample);
-}
-
-StepInput make_step_input(uint8_t step_bits, uint8_t previous_step_bits, int confirm_counts) {
-    StepInput in;
-    in.left = step_bits & INPUT_LEFT;
-    in.right = step_bits & INPUT_RIGHT;
-    in.up = step_bits & INPUT_UP;
-    in.down = step_bits & INPUT_DOWN;
-    // only the bomb keys make an edge here; the directions never do
-    in.action = (step_bits & ~previous_step_bits & (INPUT_BOMB | INPUT_BOMB_ALT)) != 0 || confirm_counts;
-    return in;
-}
-
 int rank_new_score(int32_t score) {
     for (int k = 0; k < HIGH_SCORE_ROWS; k++)
         if (high_scores[k].score < score) return k;
@@ -370,136 +285,3 @@ int run_frame_steps(uint8_t current_bits, double elapsed_seconds) {
     return steps;
 }
 
-float choose_window_scale(int fixed_scale, int desktop_height) {
-    if (fixed_scale != 0) return (float)fixed_scale;
-    if (desktop_height < 0) return 1.0f;
-    if (desktop_height >= 1592) return 2.0f;
-    if (desktop_height >= 1151) return 1.4f;
-    return 1.0f;
-}
-
-static void draw_frame(void) {
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    switch (app_state) {
-    case APP_TITLE: draw_title_screen(); break;
-    case APP_PLAYING: draw_playing_frame(); break;
-    case APP_NAME_ENTRY: draw_name_entry_screen(); break;
-    }
-    SDL_RenderPresent(renderer);
-}
-
-static double counter_frequency;
-static uint64_t previous_counter;
-
-// a frame's first half: events and the steps its time allows; returns the
-// counter value it started from
-static uint64_t advance_frame(void) {
-    begin_frame();
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) handle_event(&event);
-    uint8_t bits = loop_input.held_bits;
-    if (game_controller) bits |= read_controller_bits(game_controller);
-#ifdef __EMSCRIPTEN__
-    bits |= page_held_bits();
-#endif
-    uint64_t now = SDL_GetPerformanceCounter();
-    double elapsed = (double)(now - previous_counter) / counter_frequency;
-    previous_counter = now;
-    run_frame_steps(bits, elapsed);
-    return now;
-}
-
-static void present_frame(void) {
-    draw_frame();
-    update_window_title(main_window, 0);
-}
-
-#ifdef __EMSCRIPTEN__
-// The browser calls this once per displayed frame; the page lives on, so
-// Escape on the title screen ends nothing. A language's text pictures arrive
-// over the network: the game waits for them, and the wait is not played.
-static void page_frame(void) {
-    if (!page_language_ready(get_language())) {
-        previous_counter = SDL_GetPerformanceCounter();
-        return;
-    }
-    advance_frame();
-    // L may just have chosen a language whose pictures are on their way:
-    // drawn now, its text would stay missing
-    if (!page_language_ready(get_language())) return;
-    present_frame();
-    page_frame_drawn(app_state);
-}
-#endif
-
-static void main_loop(void) {
-    counter_frequency = (double)SDL_GetPerformanceFrequency();
-    previous_counter = SDL_GetPerformanceCounter();
-#ifdef __EMSCRIPTEN__
-    page_main_loop(page_frame);
-#else
-    SDL_RendererInfo info;
-    const bool synchronised = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
-    do {
-        uint64_t now = advance_frame();
-        present_frame();
-        if (!(SDL_GetWindowFlags(main_window) & SDL_WINDOW_SHOWN)) {
-            SDL_Delay(10);
-        } else if (!synchronised) {
-            // nothing paces the fallback renderer: wait until the next step is due
-            double spent = (double)(SDL_GetPerformanceCounter() - now) / counter_frequency;
-            double wait = STEP_SECONDS - loop_input.accumulator - spent;
-            if (wait >= 0.001) SDL_Delay((uint32_t)(wait * 1000.0));
-        }
-    } while (!loop_input.quit_requested);
-#endif
-}
-
-static int sdl_failure(void) {
-    fprintf(stderr, "SDL: %s\n", SDL_GetError());
-    SDL_Quit();
-    return 1;
-}
-
-int run_interactive(void) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
-        fprintf(stderr, "SDL: %s\n", SDL_GetError());
-        return 1;
-    }
-
-    SDL_DisplayMode mode;
-    int desktop_height = SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.h : -1;
-    float scale = choose_window_scale(launch_options.fixed_scale, desktop_height);
-    int width = (int)((float)LOGICAL_WIDTH * scale);
-    int height = (int)(scale * (float)LOGICAL_HEIGHT);
-
-    fullscreen = launch_options.fullscreen;
-    uint32_t flags = SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    // in the page the backing store follows the device's pixels, not the CSS ones
-    if (PLATFORM_DEVICE_PIXELS) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
-    main_window = SDL_CreateWindow(language_title(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                   flags);
-    if (!main_window) return sdl_failure();
-    SDL_Renderer *r = SDL_CreateRenderer(main_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!r) r = SDL_CreateRenderer(main_window, -1, 0);
-    if (!r) return sdl_failure();
-
-    build_window_title();
-    update_window_title(main_window, 1);
-    SDL_RenderSetLogicalSize(r, LOGICAL_WIDTH, LOGICAL_HEIGHT);
-    create_textures(r);
-    open_audio();
-    play_music(MUSIC_TITLE);
-
-    open_first_controller();
-
-    if (replay.loaded) start_window_replay();
-    main_loop();
-    // a window closed in the middle of a game keeps it as far as it went
-    recorder_end();
-
-    if (game_controller) SDL_GameControllerClose(game_controller);
-    SDL_Quit();
-    return 0;
-}

@@ -1,6 +1,7 @@
 // The name-entry screen: the finished game behind a panel with the score and
-// the name being typed, with a blinking cursor.
+// the name being typed, with a blinking cursor; and the typing itself.
 #include <cstdio>
+#include <cstring>
 
 #include "app/main_loop.h"
 #include "app/name_entry.h"
@@ -22,4 +23,27 @@ void draw_name_entry_screen(void) {
     char text[24];
     snprintf(text, sizeof text, "%s%s", name_buffer, (ui_ticks / 20) % 2 == 1 ? "_" : " ");
     draw_glyph_text_at(text, 500, 398, 1, ALIGN_CENTRE, white);
+}
+
+bool name_append_text(const char *text) {
+    size_t have = strlen(name_buffer);
+    size_t add = strlen(text);
+    // control characters draw as nothing sensible, and a line break would split the high-score row
+    for (size_t i = 0; i < add; i++)
+        if ((uint8_t)text[i] < 0x20 || text[i] == 0x7F) return false;
+    // dropped whole, so a character is never split
+    if (have + add > NAME_MAX_BYTES) return false;
+    memcpy(name_buffer + have, text, add + 1);
+    return true;
+}
+
+void name_backspace(void) {
+    size_t n = strlen(name_buffer);
+    while (n > 0) {
+        n--;
+        if (((uint8_t)name_buffer[n] & 0xC0) != 0x80) {
+            name_buffer[n] = 0;
+            return;
+        }
+    }
 }
