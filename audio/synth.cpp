@@ -158,7 +158,33 @@ static void render_run(Oscillator *osc, float *acc, int run)
         for (int i = 0; i < n; i++)
             step[i] = (double)(f[i] / SYNTH_RATE);
         double phase = o.wave_phase;
-        if (o.waveform == WAVE_PULSE) {
+        // a phase in [0, 1] plus steps in [0, 1) stays below 2: then
+        // wrap_phase's one subtraction is all that can happen
+        bool small = phase >= 0.0 && phase <= 1.0;
+        for (int i = 0; i < n; i++)
+            small &= step[i] >= 0.0 && step[i] < 1.0;
+        if (small && o.waveform == WAVE_PULSE) {
+            for (int i = 0; i < n; i++) {
+                phase = phase + step[i];
+                if (phase >= 1.0)
+                    phase = phase - 1.0;
+                acc[i] += amp[i] * wave_value(WAVE_PULSE, o.duty, (float)phase);
+            }
+        } else if (small && o.waveform == WAVE_TRIANGLE) {
+            for (int i = 0; i < n; i++) {
+                phase = phase + step[i];
+                if (phase >= 1.0)
+                    phase = phase - 1.0;
+                acc[i] += amp[i] * wave_value(WAVE_TRIANGLE, o.duty, (float)phase);
+            }
+        } else if (small) {
+            for (int i = 0; i < n; i++) {
+                phase = phase + step[i];
+                if (phase >= 1.0)
+                    phase = phase - 1.0;
+                acc[i] += amp[i] * wave_value(WAVE_SAW, o.duty, (float)phase);
+            }
+        } else if (o.waveform == WAVE_PULSE) {
             for (int i = 0; i < n; i++) {
                 phase = wrap_phase(phase + step[i]);
                 acc[i] += amp[i] * wave_value(WAVE_PULSE, o.duty, (float)phase);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/screens.h"
+#include "app/step_output.h"
 #include "assets/assets.h"
 #include "audio/audio.h"
 #include "audio/synth.h"
@@ -142,11 +143,13 @@ void BM_headless_run_7200_parts(benchmark::State &state) {
         create_textures_when_needed(soft, surface);
         reset_mixer();
         start_game(0);
+        play_step_events();
         StepInput input{};
         for (int i = 0; i < 7200; i++) {
             Clock::time_point t0 = Clock::now();
             autopilot_step(&input);
             step_game(&input);
+            play_step_events();
             Clock::time_point t1 = Clock::now();
             mix_audio(sound, 800);
             sim += std::chrono::duration<double>(t1 - t0).count();
