@@ -172,27 +172,23 @@ static const char FINALE_DRUMS[] =
     "k/4 s/4 k/4 s/4 k/4 s/4 k/4 s/4 "
     "k/4 s/4 k/4 s/4 k/4 s/4 k/4 s/4 ";
 
+// the four voices most tracks use: pulse melody and quiet pulse arpeggio over
+// a triangle bass and the drums
+static constexpr MusicTrack band(int tempo, const char *melody, const char *arpeggio,
+                                 const char *bass, const char *drums) {
+    return {tempo, 4,
+            {{WAVE_PULSE, 0.25f, 0.2f, melody},
+             {WAVE_PULSE, 0.125f, 0.06f, arpeggio},
+             {WAVE_TRIANGLE, 0.5f, 0.42f, bass},
+             {WAVE_NOISE, 0.0f, 0.2f, drums}}};
+}
+
 const MusicTrack music_tracks[MUSIC_TRACK_COUNT] = {
-    {120, 4,
-     {{WAVE_PULSE, 0.25f, 0.2f, TITLE_MELODY},
-      {WAVE_PULSE, 0.125f, 0.06f, TITLE_ARPEGGIO},
-      {WAVE_TRIANGLE, 0.5f, 0.42f, TITLE_BASS},
-      {WAVE_NOISE, 0.0f, 0.2f, TITLE_DRUMS}}},
-    {126, 4,
-     {{WAVE_PULSE, 0.25f, 0.2f, BRIGHT_MELODY},
-      {WAVE_PULSE, 0.125f, 0.06f, BRIGHT_ARPEGGIO},
-      {WAVE_TRIANGLE, 0.5f, 0.42f, BRIGHT_BASS},
-      {WAVE_NOISE, 0.0f, 0.2f, BRIGHT_DRUMS}}},
-    {112, 4,
-     {{WAVE_PULSE, 0.25f, 0.2f, WALTZ_MELODY},
-      {WAVE_PULSE, 0.125f, 0.06f, WALTZ_ARPEGGIO},
-      {WAVE_TRIANGLE, 0.5f, 0.42f, WALTZ_BASS},
-      {WAVE_NOISE, 0.0f, 0.2f, WALTZ_DRUMS}}},
-    {138, 4,
-     {{WAVE_PULSE, 0.25f, 0.2f, DRIVE_MELODY},
-      {WAVE_PULSE, 0.125f, 0.06f, DRIVE_ARPEGGIO},
-      {WAVE_TRIANGLE, 0.5f, 0.42f, DRIVE_BASS},
-      {WAVE_NOISE, 0.0f, 0.2f, DRIVE_DRUMS}}},
+    band(120, TITLE_MELODY, TITLE_ARPEGGIO, TITLE_BASS, TITLE_DRUMS),
+    band(126, BRIGHT_MELODY, BRIGHT_ARPEGGIO, BRIGHT_BASS, BRIGHT_DRUMS),
+    band(112, WALTZ_MELODY, WALTZ_ARPEGGIO, WALTZ_BASS, WALTZ_DRUMS),
+    band(138, DRIVE_MELODY, DRIVE_ARPEGGIO, DRIVE_BASS, DRIVE_DRUMS),
+    // the finale sings its melody on a loud triangle over a softer arpeggio
     {104, 4,
      {{WAVE_TRIANGLE, 0.5f, 0.55f, FINALE_MELODY},
       {WAVE_PULSE, 0.125f, 0.05f, FINALE_ARPEGGIO},
