@@ -48,35 +48,18 @@ struct StepInput {
     int32_t action;  // an edge: newly pressed bomb key or confirm
 };
 
+// the states below are numbered from 0 in the order written
 enum GamePhase : int32_t {
-    PHASE_INTRO = 0,
-    PHASE_FLYING = 1,
-    PHASE_LIFE_LOST = 2,
-    PHASE_LEVEL_WON = 3,
-    PHASE_GAME_OVER = 4,
-    PHASE_FINALE = 5,
+    PHASE_INTRO, PHASE_FLYING, PHASE_LIFE_LOST, PHASE_LEVEL_WON, PHASE_GAME_OVER, PHASE_FINALE,
 };
 
 enum PersonState : int32_t {
-    PERSON_WAITING = 0,
-    PERSON_BOARDING = 1,
-    PERSON_ON_BOARD = 2,
-    PERSON_RESCUED = 3,
-    PERSON_BRIGADE = 4,
+    PERSON_WAITING, PERSON_BOARDING, PERSON_ON_BOARD, PERSON_RESCUED, PERSON_BRIGADE,
 };
 
-enum FireState : int32_t {
-    FIRE_NONE = 0,
-    FIRE_BURNING = 1,
-    FIRE_OUT = 2,
-};
+enum FireState : int32_t { FIRE_NONE, FIRE_BURNING, FIRE_OUT };
 
-enum ParticleKind : int32_t {
-    PARTICLE_SMOKE = 0,
-    PARTICLE_EMBER = 1,
-    PARTICLE_SPRAY = 2,
-    PARTICLE_SPARK = 3,
-};
+enum ParticleKind : int32_t { PARTICLE_SMOKE, PARTICLE_EMBER, PARTICLE_SPRAY, PARTICLE_SPARK };
 
 enum {
     LEVEL_COUNT = 50,

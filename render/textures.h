@@ -46,12 +46,7 @@ extern CityCache city_cache;
 
 // the images behind the fixed textures (the atlas makes both atlas textures)
 enum FixedImage : int32_t {
-    FIXED_SPRITES = 0,
-    FIXED_TITLE_ART = 1,
-    FIXED_ART = 2,
-    FIXED_SMALL_GLYPHS = 3,
-    FIXED_LARGE_GLYPHS = 4,
-    FIXED_IMAGE_COUNT = 5,
+    FIXED_SPRITES, FIXED_TITLE_ART, FIXED_ART, FIXED_SMALL_GLYPHS, FIXED_LARGE_GLYPHS, FIXED_IMAGE_COUNT,
 };
 
 // keeps the renderer every later draw uses and makes the fixed textures,
