@@ -26,6 +26,16 @@ struct Sim : ::testing::Test {
         game.heli_x = x;
         game.heli_y = y;
     }
+    // at the person's window with the ladder down to it, facing it, at speed vx
+    void at_ladder(const Person &p, float vx = 0.0f) {
+        const HouseDef &h = game.level_def->houses[p.house];
+        game.heli_landed = 0;
+        game.heli_facing = 1;
+        game.heli_x = window_x(h, p.column) - 6.0f;
+        game.heli_y = window_y(p.floor) - 75.0f;
+        game.heli_vx = vx;
+        game.heli_vy = 0.0f;
+    }
     void clear_fires() {
         for (auto &h : game.fires)
             for (auto &c : h)
@@ -360,14 +370,8 @@ TEST_F(Sim, LadderPickupNeedsASlowHoverAndAFreeSeat) {
     clear_fires();
     flying();
     Person &p = game.people[2];  // house 1, column 1, floor 3
-    const HouseDef &h = game.level_def->houses[p.house];
     auto place = [&](float vx) {
-        game.heli_landed = 0;
-        game.heli_facing = 1;
-        game.heli_x = window_x(h, p.column) - 6.0f;
-        game.heli_y = window_y(p.floor) - 75.0f;
-        game.heli_vx = vx;
-        game.heli_vy = 0.0f;
+        at_ladder(p, vx);
         p.state = PERSON_WAITING;
     };
     place(1.59f);
@@ -386,11 +390,7 @@ TEST_F(Sim, FullCabinKeepsThePersonOnTheLadder) {
     clear_fires();
     flying();
     Person &p = game.people[2];
-    const HouseDef &h = game.level_def->houses[p.house];
-    game.heli_landed = 0;
-    game.heli_facing = 1;
-    game.heli_x = window_x(h, p.column) - 6.0f;
-    game.heli_y = window_y(p.floor) - 75.0f;
+    at_ladder(p);
     p.state = PERSON_BOARDING;
     p.climb = 0.99f;
     game.on_board = 4;
