@@ -20,6 +20,25 @@ static void set_hex(cairo_t *cr, unsigned rgb, double alpha) {
     cairo_set_source_rgba(cr, (rgb >> 16) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0, alpha);
 }
 
+// one box pass along each of count lines of n values, the lines line_step
+// apart and their values step apart: the running mean of 2 radius + 1 values,
+// counting those beyond the ends as 0
+static void box_pass(const float *from, float *to, int count, size_t line_step, int n, size_t step, int radius) {
+    int span = 2 * radius + 1;
+    for (int l = 0; l < count; l++) {
+        const float *src = from + (size_t)l * line_step;
+        float *dst = to + (size_t)l * line_step;
+        float sum = 0;
+        for (int i = -radius; i <= radius; i++) sum += (i >= 0 && i < n) ? src[(size_t)i * step] : 0.0f;
+        for (int i = 0; i < n; i++) {
+            dst[(size_t)i * step] = sum / span;
+            int out = i - radius, in = i + radius + 1;
+            if (out >= 0) sum -= src[(size_t)out * step];
+            if (in < n) sum += src[(size_t)in * step];
+        }
+    }
+}
+
 // three box passes approximate a gaussian
 static void blur_alpha(cairo_surface_t *s, int radius) {
     cairo_surface_flush(s);
@@ -29,28 +48,9 @@ static void blur_alpha(cairo_surface_t *s, int radius) {
     std::vector<float> a((size_t)w * h), tmp((size_t)w * h);
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) a[(size_t)y * w + x] = data[(size_t)y * stride + x];
-    int span = 2 * radius + 1;
     for (int pass = 0; pass < 3; pass++) {
-        for (int y = 0; y < h; y++) {
-            float sum = 0;
-            for (int x = -radius; x <= radius; x++) sum += (x >= 0 && x < w) ? a[(size_t)y * w + x] : 0.0f;
-            for (int x = 0; x < w; x++) {
-                tmp[(size_t)y * w + x] = sum / span;
-                int out = x - radius, in = x + radius + 1;
-                if (out >= 0) sum -= a[(size_t)y * w + out];
-                if (in < w) sum += a[(size_t)y * w + in];
-            }
-        }
-        for (int x = 0; x < w; x++) {
-            float sum = 0;
-            for (int y = -radius; y <= radius; y++) sum += (y >= 0 && y < h) ? tmp[(size_t)y * w + x] : 0.0f;
-            for (int y = 0; y < h; y++) {
-                a[(size_t)y * w + x] = sum / span;
-                int out = y - radius, in = y + radius + 1;
-                if (out >= 0) sum -= tmp[(size_t)out * w + x];
-                if (in < h) sum += tmp[(size_t)in * w + x];
-            }
-        }
+        box_pass(a.data(), tmp.data(), h, w, w, 1, radius);  // along the rows
+        box_pass(tmp.data(), a.data(), w, 1, h, w, radius);  // along the columns
     }
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) data[(size_t)y * stride + x] = (uint8_t)lroundf(std::min(255.0f, a[(size_t)y * w + x]));
