@@ -436,39 +436,34 @@ struct Decompose {
     double x, y;
 };
 
-static int op_move(const FT_Vector *to, void *user) {
+// appends the operation; its end point becomes the pen's
+static int add_op(void *user, const PathOp &op, const FT_Vector *to) {
     Decompose *d = (Decompose *)user;
-    d->ops->push_back(PathOp{0, {(double)to->x, (double)to->y}});
+    d->ops->push_back(op);
     d->x = to->x;
     d->y = to->y;
     return 0;
+}
+
+static int op_move(const FT_Vector *to, void *user) {
+    return add_op(user, PathOp{0, {(double)to->x, (double)to->y}}, to);
 }
 
 static int op_line(const FT_Vector *to, void *user) {
-    Decompose *d = (Decompose *)user;
-    d->ops->push_back(PathOp{1, {(double)to->x, (double)to->y}});
-    d->x = to->x;
-    d->y = to->y;
-    return 0;
+    return add_op(user, PathOp{1, {(double)to->x, (double)to->y}}, to);
 }
 
 static int op_conic(const FT_Vector *c, const FT_Vector *to, void *user) {
-    Decompose *d = (Decompose *)user;
+    const Decompose *d = (const Decompose *)user;
     double x1 = d->x + 2.0 / 3.0 * (c->x - d->x), y1 = d->y + 2.0 / 3.0 * (c->y - d->y);
     double x2 = to->x + 2.0 / 3.0 * (c->x - to->x), y2 = to->y + 2.0 / 3.0 * (c->y - to->y);
-    d->ops->push_back(PathOp{3, {x1, y1, x2, y2, (double)to->x, (double)to->y}});
-    d->x = to->x;
-    d->y = to->y;
-    return 0;
+    return add_op(user, PathOp{3, {x1, y1, x2, y2, (double)to->x, (double)to->y}}, to);
 }
 
 static int op_cubic(const FT_Vector *c1, const FT_Vector *c2, const FT_Vector *to, void *user) {
-    Decompose *d = (Decompose *)user;
-    d->ops->push_back(
-        PathOp{3, {(double)c1->x, (double)c1->y, (double)c2->x, (double)c2->y, (double)to->x, (double)to->y}});
-    d->x = to->x;
-    d->y = to->y;
-    return 0;
+    return add_op(
+        user, PathOp{3, {(double)c1->x, (double)c1->y, (double)c2->x, (double)c2->y, (double)to->x, (double)to->y}},
+        to);
 }
 
 static const std::vector<PathOp> &outline_of(LoadedFont &f, uint32_t gid) {
