@@ -1,8 +1,7 @@
 // Cost of a full playing frame in the software renderer at 1000 x 736,
-// against copying the city background alone. The busy frame is the last
-// level well into its fire, with every particle slot alive, all people at
-// their windows, brigade engines, bombs and popups. "x_background" on the
-// full frame is its best time as a multiple of the best background copy.
+// against copying the city background alone, on the busy frame the render
+// tests draw (tests/busy_frame.h). "x_background" on the full frame is its
+// best time as a multiple of the best background copy.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -13,6 +12,7 @@
 #include "app/screens.h"
 #include "game/game.h"
 #include "render/render.h"
+#include "tests/busy_frame.h"
 
 namespace {
 
@@ -26,39 +26,6 @@ void set_up_renderer() {
                                              SDL_PIXELFORMAT_ARGB8888);
     soft = SDL_CreateSoftwareRenderer(surface);
     create_textures(soft, surface);
-}
-
-void busy_late_level() {
-    start_game(49);
-    StepInput idle{};
-    game.phase = PHASE_FLYING;
-    for (int i = 0; i < 600 && game.phase == PHASE_FLYING; i++) step_game(&idle);
-    game.phase = PHASE_FLYING;
-    game.phase_steps = 33;
-    game.heli_x = 480.0f;
-    game.heli_y = 300.0f;
-    game.heli_landed = 0;
-    game.heli_tilt = 6.0f;
-    game.heat = 70.0f;
-    game.on_board = 3;
-    for (int k = 0; k < 3; k++) game.passengers[k] = k;
-    const LevelDef &def = *game.level_def;
-    for (int h = 0; h < def.house_count; h++)
-        for (int c = 0; c < def.houses[h].columns; c++)
-            for (int f = 0; f < def.houses[h].floors; f++)
-                if ((h + c + f) % 3 == 0) game.fires[h][c][f] = FireCell{FIRE_BURNING, 0.8f};
-                else if ((h + c + f) % 3 == 1) game.fires[h][c][f] = FireCell{FIRE_OUT, 0.0f};
-    for (int k = 0; k < game.person_count; k++) {
-        game.people[k].state = k < 3 ? PERSON_ON_BOARD : PERSON_WAITING;
-        game.people[k].patience = 400.0f;
-    }
-    for (int k = 0; k < 4; k++)
-        game.brigade[k] = BrigadeRescue{1, 3 + k, 250.0f + 150.0f * k, 300.0f, 60.0f * k + 50.0f};
-    for (int k = 0; k < MAX_BOMBS; k++) game.bombs[k] = WaterBomb{300.0f + 40.0f * k, 200.0f, 3.0f, 1};
-    for (int n = 0; n < MAX_PARTICLES; n++)
-        game.particles[n] = Particle{(float)(n * 37 % 900 + 30), (float)(n * 53 % 560 + 40), 0.0f, 0.0f,
-                                     10.0f + (float)(n % 13), 40.0f, 60.0f, n % 4};
-    for (int k = 0; k < MAX_POPUPS; k++) game.popups[k] = ScorePopup{100.0f + 80.0f * k, 200.0f, 40, 25};
 }
 
 // the best of many copies: other work on the machine only ever adds time
@@ -78,7 +45,7 @@ double seconds_per_background_copy() {
 
 void BM_city_background_copy(benchmark::State &state) {
     set_up_renderer();
-    busy_late_level();
+    busy_last_level(0);
     SDL_Rect play{PLAY_X, PLAY_Y, PLAY_W, PLAY_H};
     for (auto _ : state) {
         SDL_RenderCopy(soft, city_background(game.level), nullptr, &play);
@@ -89,7 +56,7 @@ BENCHMARK(BM_city_background_copy)->Unit(benchmark::kMicrosecond);
 
 void BM_full_playing_frame(benchmark::State &state) {
     set_up_renderer();
-    busy_late_level();
+    busy_last_level(0);
     double background = seconds_per_background_copy();
     double best = 1e9;
     for (auto _ : state) {
@@ -133,7 +100,7 @@ void BM_gl_playing_frame(benchmark::State &state) {
     }
     SDL_RenderSetLogicalSize(gl, LOGICAL_WIDTH, LOGICAL_HEIGHT);
     create_textures(gl);
-    busy_late_level();
+    busy_last_level(0);
     auto frame = [gl] {
         SDL_SetRenderDrawColor(gl, 0, 0, 0, 255);
         SDL_RenderClear(gl);
