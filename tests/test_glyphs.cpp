@@ -11,6 +11,7 @@
 #include "render/text_draw.h"
 #include "render/textures.h"
 #include "text/glyphs.h"
+#include "tests/soft_target.h"
 
 namespace {
 
@@ -186,9 +187,7 @@ class GlyphDrawTest : public ::testing::Test {
     static SDL_Texture *small;
 
     static void SetUpTestSuite() {
-        SDL_Init(0);
-        surface = SDL_CreateRGBSurfaceWithFormat(0, 1000, 736, 32, SDL_PIXELFORMAT_ARGB8888);
-        soft = SDL_CreateSoftwareRenderer(surface);
+        soft = soft_renderer_on_new_surface(&surface);
         renderer = soft;
         small = texture_from_image(SMALL_GLYPHS_PNG, SMALL_GLYPHS_PNG_LENGTH);
     }
@@ -246,13 +245,7 @@ TEST_F(GlyphDrawTest, AlignmentPlacesTheCells) {
 
 TEST_F(GlyphDrawTest, ColourModulatesTheGlyphs) {
     draw_glyph_text("H", 0, ALIGN_LEFT, 0xFF0000FFu, 100.0f, 100.0f, 2.0f);  // opaque red
-    Uint8 r, g, b, a;
-    SDL_GetTextureColorMod(small_glyph_texture, &r, &g, &b);
-    SDL_GetTextureAlphaMod(small_glyph_texture, &a);
-    EXPECT_EQ(255, r);
-    EXPECT_EQ(0, g);
-    EXPECT_EQ(0, b);
-    EXPECT_EQ(255, a);
+    EXPECT_EQ("255 0 0 255", modulation_of(small_glyph_texture));
     SDL_RenderFlush(soft);
     // the stem of the H: white glyph pixels turned red
     int reds = 0, others = 0;

@@ -17,6 +17,7 @@
 #include "render/text_draw.h"
 #include "text/language.h"
 #include "tests/busy_frame.h"
+#include "tests/soft_target.h"
 
 namespace {
 
@@ -56,10 +57,7 @@ class RenderTest : public ::testing::Test {
     static SDL_Texture *real_atlas, *real_glow;
 
     static void SetUpTestSuite() {
-        SDL_Init(0);
-        surface = SDL_CreateRGBSurfaceWithFormat(0, LOGICAL_WIDTH, LOGICAL_HEIGHT, 32,
-                                                 SDL_PIXELFORMAT_ARGB8888);
-        soft = SDL_CreateSoftwareRenderer(surface);
+        soft = soft_renderer_on_new_surface(&surface);
         create_textures(soft, surface);
         real_atlas = sprite_atlas;
         real_glow = glow_atlas;

@@ -15,6 +15,7 @@
 #include "text/glyphs.h"
 #include "text/language.h"
 #include "text/strings.h"
+#include "tests/soft_target.h"
 
 namespace {
 
@@ -56,9 +57,7 @@ class StringsTest : public ::testing::Test {
     static SDL_Renderer *soft;
 
     static void SetUpTestSuite() {
-        SDL_Init(0);
-        surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
-        soft = SDL_CreateSoftwareRenderer(surface);
+        soft = soft_renderer_on_new_surface(&surface);
         create_textures(soft);
         forget_textures();
     }

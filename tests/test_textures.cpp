@@ -9,6 +9,7 @@
 #include "game/game.h"
 #include "render/text_draw.h"
 #include "render/textures.h"
+#include "tests/soft_target.h"
 
 #include <stb/stb_image.h>
 
@@ -135,9 +136,7 @@ class TextureTest : public ::testing::Test {
     static SDL_Renderer *soft;
 
     static void SetUpTestSuite() {
-        SDL_Init(0);
-        surface = SDL_CreateRGBSurfaceWithFormat(0, 1000, 736, 32, SDL_PIXELFORMAT_ARGB8888);
-        soft = SDL_CreateSoftwareRenderer(surface);
+        soft = soft_renderer_on_new_surface(&surface);
     }
 
     void SetUp() override {
@@ -281,18 +280,9 @@ TEST_F(TextureTest, CreateTexturesMakesTheFixedSet) {
     // the two atlas textures keep their own modulation
     SDL_SetTextureColorMod(sprite_atlas, 10, 20, 30);
     SDL_SetTextureAlphaMod(sprite_atlas, 40);
-    Uint8 r, g, b, a;
-    SDL_GetTextureColorMod(glow_atlas, &r, &g, &b);
-    SDL_GetTextureAlphaMod(glow_atlas, &a);
-    EXPECT_EQ(255, r);
-    EXPECT_EQ(255, g);
-    EXPECT_EQ(255, b);
-    EXPECT_EQ(255, a);
+    EXPECT_EQ("255 255 255 255", modulation_of(glow_atlas));
     SDL_SetTextureColorMod(glow_atlas, 1, 2, 3);
-    SDL_GetTextureColorMod(sprite_atlas, &r, &g, &b);
-    EXPECT_EQ(10, r);
-    EXPECT_EQ(20, g);
-    EXPECT_EQ(30, b);
+    EXPECT_EQ("10 20 30 40", modulation_of(sprite_atlas));
     SDL_SetTextureColorMod(sprite_atlas, 255, 255, 255);
     SDL_SetTextureAlphaMod(sprite_atlas, 255);
     SDL_SetTextureColorMod(glow_atlas, 255, 255, 255);
