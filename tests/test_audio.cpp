@@ -31,10 +31,17 @@ protected:
         return oscillator_sample(&voice->osc);
     }
 
-    static std::vector<float> play_note(const VoiceDef &def, int samples)
+    // a fresh voice that has read the text's first note
+    static MusicVoice first_note(const VoiceDef &def)
     {
         MusicVoice voice = {};
         read_next_note(&voice, &def);
+        return voice;
+    }
+
+    static std::vector<float> play_note(const VoiceDef &def, int samples)
+    {
+        MusicVoice voice = first_note(def);
         std::vector<float> out(samples);
         for (int i = 0; i < samples; i++)
             out[i] = oscillator_sample(&voice.osc);
@@ -46,8 +53,7 @@ TEST_F(AudioSynth, LengthOneNoteAt120BpmHasAttackRampAndRelease)
 {
     // a duty above 1 keeps the pulse at +1, so the samples are the envelope
     VoiceDef def = {WAVE_PULSE, 2.0f, 0.5f, "a4 "};
-    MusicVoice voice = {};
-    read_next_note(&voice, &def);
+    MusicVoice voice = first_note(def);
     ASSERT_EQ(voice.countdown, 6000);
     ASSERT_EQ(voice.osc.duration, 6000);
 
@@ -272,8 +278,7 @@ TEST_F(AudioSynth, NoteTokens)
     };
     for (const Case &c : cases) {
         VoiceDef def = {WAVE_PULSE, 0.25f, 0.2f, c.text};
-        MusicVoice voice = {};
-        read_next_note(&voice, &def);
+        MusicVoice voice = first_note(def);
         EXPECT_NEAR(voice.osc.freq_start, c.freq, 1e-3) << c.text;
         EXPECT_EQ(voice.osc.freq_end, voice.osc.freq_start) << c.text;
         EXPECT_EQ(voice.countdown, c.countdown) << c.text;
@@ -287,8 +292,7 @@ TEST_F(AudioSynth, NoteTokens)
 TEST_F(AudioSynth, NonNoteTokensAreSkippedInTheSameRead)
 {
     VoiceDef def = {WAVE_TRIANGLE, 0.5f, 0.4f, "h/4 x R/2 c4/2 "};
-    MusicVoice voice = {};
-    read_next_note(&voice, &def);
+    MusicVoice voice = first_note(def);
     EXPECT_NEAR(voice.osc.freq_start, 261.6256, 1e-3);
     EXPECT_EQ(voice.countdown, 12000);
     EXPECT_EQ(voice.osc.sounding, 1);
@@ -312,8 +316,7 @@ TEST_F(AudioSynth, AbsurdLengthHoldsTheNoteInsteadOfWrappingNegative)
 {
     // 999999 units of 6000 samples do not fit an int
     VoiceDef def = {WAVE_PULSE, 0.25f, 0.2f, "c4/99999999999 "};
-    MusicVoice voice = {};
-    read_next_note(&voice, &def);
+    MusicVoice voice = first_note(def);
     EXPECT_EQ(voice.countdown, 2147483647);
     EXPECT_EQ(voice.osc.duration, 2147483647);
     for (int i = 0; i < 100; i++)
