@@ -3,7 +3,7 @@
 //   node test_scores.js PAGE_DIR SERVER_BINARY SCENARIO
 //     online   a game played by keys to its end, a name with markup typed: the server ranks it,
 //              the page's table shows the name as text, and its watch link replays the game
-//              to the end line the server computed
+//              to the end line the server computed; a forged end line: the page says the server's reason
 //     offline  the server stopped: the page says the table is offline, the game's own table
 //              still takes the name
 // Exits 77 (skipped) when chromium is not installed.
@@ -143,6 +143,16 @@ const scenarios = {
       const notice = await page.eval('document.getElementById("notice").textContent');
       if (notice !== 'Number ' + entry.rank + ' in the online table!') fail('the page said: ' + notice);
 
+      // a game whose end line claims more than it played: the page says the server's reason
+      const forged = recorded.replace(/point (\d+)(, liv \d+, ombord \d+, reddet \d+\/\d+\n?)$/, (m, p, rest) => 'point ' + (Number(p) + 500) + rest);
+      if (forged === recorded) fail('no end line to change in ' + JSON.stringify(recorded.slice(-120)));
+      await page.eval('Module.lastRecording = () => ' + JSON.stringify(forged) + '; Module.nameEntered("Forger"); true');
+      await page.wait_console(/the online table refused/, 'the refusal of a forged game', 60);
+      await page.wait_for('document.getElementById("notice").textContent.startsWith("The online table did not take the game: ")', 'the refusal said');
+      const refusal = await page.eval('document.getElementById("notice").textContent');
+      if (!/replays to/.test(refusal)) fail('the refusal: ' + refusal);
+      if ((await get_json(server.url + 'api/scores')).json.entries.some((e) => e.name === 'Forger')) fail('the forged game was ranked');
+
       // the table in the page: the panel the button opens at this size
       await page.eval('document.getElementById("scores-button").click()');
       await page.wait_for('document.querySelector("#scores.open #scores-played tr.mine")', 'the entry in the page\'s table');
@@ -175,7 +185,7 @@ const scenarios = {
         'document.getElementById("scores-title").textContent].join(); })()');
       if (layout !== '1000,true,true,none,Die besten Piloten online') fail('the wide layout: ' + layout);
       console.log('online: "' + NAME + '" ranked ' + entry.rank + ' with ' + entry.score + ' points (' + entry.result_line +
-        '), shown as text; its watch link: ' + line);
+        '), shown as text; its watch link: ' + line + '; a forged one: ' + refusal);
     } finally {
       await stop_server(server);
     }
