@@ -8,9 +8,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 struct GameRun {
     std::string out;
@@ -18,9 +20,23 @@ struct GameRun {
     int status;
 };
 
+// Removed when the test process ends (a run leaves pictures and sound behind, and
+// thousands of runs fill a disk); PJOK_KEEP_TEMP=1 keeps them for a look.
+struct TempDirs {
+    std::vector<std::string> paths;
+    ~TempDirs() {
+        if (getenv("PJOK_KEEP_TEMP")) return;
+        std::error_code ignored;
+        for (auto &p : paths) std::filesystem::remove_all(p, ignored);
+    }
+};
+
 inline std::string temp_dir(const char *prefix = "pjok-test") {
+    static TempDirs made;
     std::string tmpl = std::string("/tmp/") + prefix + "-XXXXXX";
-    return std::string(mkdtemp(tmpl.data()));
+    std::string dir(mkdtemp(tmpl.data()));
+    made.paths.push_back(dir);
+    return dir;
 }
 
 // the game binary with these arguments and environment, run in dir with dir
