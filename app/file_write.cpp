@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -94,14 +95,43 @@ int replace_file(const char *path, const char *data, size_t length) {
     return file_replace_finish(&w);
 }
 
-int write_new_file(const char *path, const void *data, size_t length) {
+// Linux's and the page's limit of pieces in one writev
+enum { WRITEV_PARTS_MAX = 1024 };
+
+// every part in order, resumed where a short write stopped
+static int writev_all(int fd, struct iovec *parts, int count) {
+    while (count > 0) {
+        ssize_t w = writev(fd, parts, count < WRITEV_PARTS_MAX ? count : WRITEV_PARTS_MAX);
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0) return errno;
+        if (w == 0) return EIO;
+        size_t done = (size_t)w;
+        while (count > 0 && done >= parts->iov_len) {
+            done -= parts->iov_len;
+            parts++;
+            count--;
+        }
+        if (count > 0) {
+            parts->iov_base = (char *)parts->iov_base + done;
+            parts->iov_len -= done;
+        }
+    }
+    return 0;
+}
+
+int write_new_file_parts(const char *path, struct iovec *parts, int count) {
     int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return errno;
     struct stat st;
     const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    int err = write_all(fd, (const char *)data, length);
+    int err = writev_all(fd, parts, count);
     if (close(fd) != 0 && !err) err = errno;
     // a device or a pipe of that name is not ours to remove
     if (err && regular) unlink(path);
     return err;
+}
+
+int write_new_file(const char *path, const void *data, size_t length) {
+    struct iovec part = {(void *)data, length};
+    return write_new_file_parts(path, &part, 1);
 }

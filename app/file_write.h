@@ -8,6 +8,8 @@
 //                                 (the sound test, the headless run's sound)
 //   write_new_file(path, data, n) the headless outputs: written in place; a
 //                                 partial file is removed
+//   write_new_file_parts(...)     the same from pieces in memory (writev), so a
+//                                 picture's rows need no buffer of their own
 //   resolve_write_target(...)     where a write to path lands: symbolic links
 //                                 are followed, so that the rename replaces
 //                                 the link's target and not the link
@@ -15,6 +17,8 @@
 // All return 0, an errno value or FILE_NOT_REGULAR; file_error_text says
 // which in words, and the caller names the file in its message.
 #pragma once
+
+#include <sys/uio.h>
 
 #include <cstddef>
 
@@ -45,3 +49,5 @@ int file_replace_begin(FileReplace *w, const char *path);
 void file_replace_write(FileReplace *w, const void *data, size_t length);
 int file_replace_finish(FileReplace *w);
 int write_new_file(const char *path, const void *data, size_t length);
+// parts: count pieces written in order; the array is used up (changed) on the way
+int write_new_file_parts(const char *path, struct iovec *parts, int count);

@@ -1,6 +1,7 @@
 // The headless test run: scripted or autopiloted steps, BMP frames, the raw
 // sound of the run and one result line.
 #include <sys/stat.h>
+#include <sys/uio.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -24,15 +25,14 @@ enum {
     AUDIO_DUMP_SAMPLES = 5760000,
     // the sound goes to its file 40 steps at a time, so a long run holds 64 KB of it
     AUDIO_CHUNK_SAMPLES = SAMPLES_PER_STEP * 40,
-    // a 1000 x 736 picture of 32-bit pixels and its headers
-    BMP_BUFFER_BYTES = 1000 * 736 * 4 + 1024,
+    BMP_HEADER_BYTES = 14 + 108,
+    BMP_MAX_ROWS = 1024,
 };
 
 static int32_t script_bits[SCRIPT_MAX_STEPS];
 static uint8_t script_has_entry[SCRIPT_MAX_STEPS];
 static uint8_t script_snapshot[SCRIPT_MAX_STEPS];
 static int16_t audio_chunk[AUDIO_CHUNK_SAMPLES];
-static uint8_t bmp_buffer[BMP_BUFFER_BYTES];
 
 bool read_test_script_from(FILE *f) {
     memset(script_bits, 0, sizeof script_bits);
@@ -98,20 +98,47 @@ static bool output_path(char *out, size_t size, const char *dir, const char *fmt
     return true;
 }
 
+static void put_le16(uint8_t *p, uint32_t v) {
+    p[0] = (uint8_t)v;
+    p[1] = (uint8_t)(v >> 8);
+}
+static void put_le32(uint8_t *p, uint32_t v) {
+    put_le16(p, v);
+    put_le16(p + 2, v >> 16);
+}
+
+// The bytes SDL_SaveBMP writes for an ARGB8888 surface (a version 4 header
+// with the four masks, rows bottom up), sent to the file straight from the
+// surface's rows.
 bool save_surface_bmp(SDL_Surface *surface, const char *path) {
-    SDL_RWops *rw = SDL_RWFromMem(bmp_buffer, sizeof bmp_buffer);
-    if (!rw) {
-        fprintf(stderr, "Pjokflyv: cannot write %s: %s\n", path, SDL_GetError());
+    const int w = surface->w, h = surface->h;
+    if (surface->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_BYTEORDER != SDL_LIL_ENDIAN || w <= 0 ||
+        h <= 0 || h > BMP_MAX_ROWS) {
+        fprintf(stderr, "Pjokflyv: cannot write %s: not a picture of ARGB pixels\n", path);
         return false;
     }
-    int saved = SDL_SaveBMP_RW(surface, rw, 0);
-    Sint64 length = SDL_RWtell(rw);
-    SDL_RWclose(rw);
-    if (saved != 0 || length <= 0) {
-        fprintf(stderr, "Pjokflyv: cannot write %s: %s\n", path, SDL_GetError());
-        return false;
-    }
-    int err = write_new_file(path, bmp_buffer, (size_t)length);
+    uint8_t header[BMP_HEADER_BYTES] = {'B', 'M'};
+    const uint32_t row_bytes = (uint32_t)w * 4;
+    const uint32_t pixel_bytes = row_bytes * (uint32_t)h;
+    put_le32(header + 2, BMP_HEADER_BYTES + pixel_bytes);
+    put_le32(header + 10, BMP_HEADER_BYTES);
+    put_le32(header + 14, BMP_HEADER_BYTES - 14);
+    put_le32(header + 18, (uint32_t)w);
+    put_le32(header + 22, (uint32_t)h);
+    put_le16(header + 26, 1);
+    put_le16(header + 28, 32);
+    put_le32(header + 30, 3);  // the colour masks follow
+    put_le32(header + 34, pixel_bytes);
+    put_le32(header + 54, 0x00FF0000);
+    put_le32(header + 58, 0x0000FF00);
+    put_le32(header + 62, 0x000000FF);
+    put_le32(header + 66, 0xFF000000);
+    put_le32(header + 70, 0x57696E20);  // "Win ": the system's colour space
+    static struct iovec parts[1 + BMP_MAX_ROWS];
+    parts[0] = {header, sizeof header};
+    for (int y = 0; y < h; y++)
+        parts[1 + y] = {(uint8_t *)surface->pixels + (size_t)(h - 1 - y) * surface->pitch, row_bytes};
+    int err = write_new_file_parts(path, parts, 1 + h);
     if (err) fprintf(stderr, "Pjokflyv: cannot write %s: %s\n", path, file_error_text(err));
     return err == 0;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -211,4 +212,32 @@ TEST(Headless, SameRunTwiceGivesTheSameBytes) {
         EXPECT_FALSE(fa.empty()) << f;
         EXPECT_TRUE(fa == fb) << f;
     }
+}
+
+// the picture file is written from the surface's rows as SDL_SaveBMP writes it
+TEST(Headless, PictureFileIsWhatSdlSaveBmpWrites) {
+    const int sizes[][2] = {{1000, 736}, {3, 2}, {1, 1}, {7, 1024}};
+    std::string dir = temp_dir();
+    uint32_t seed = 12345;
+    for (const auto &size : sizes) {
+        SDL_Surface *s = SDL_CreateRGBSurfaceWithFormat(0, size[0], size[1], 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(s, nullptr);
+        for (int y = 0; y < s->h; y++)
+            for (int x = 0; x < s->w; x++) {
+                seed = seed * 1103515245u + 12345u;
+                ((uint32_t *)((uint8_t *)s->pixels + y * s->pitch))[x] = seed ^ (seed >> 13);
+            }
+        std::string ours = dir + "/ours.bmp", sdls = dir + "/sdl.bmp";
+        EXPECT_TRUE(save_surface_bmp(s, ours.c_str()));
+        ASSERT_EQ(SDL_SaveBMP(s, sdls.c_str()), 0);
+        std::string a = read_file(ours), b = read_file(sdls);
+        EXPECT_EQ(a.size(), (size_t)(122 + 4 * size[0] * size[1])) << size[0] << " x " << size[1];
+        EXPECT_TRUE(a == b) << size[0] << " x " << size[1];
+        SDL_FreeSurface(s);
+    }
+    SDL_Surface *other = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ABGR8888);
+    std::string refused = dir + "/abgr.bmp";
+    EXPECT_FALSE(save_surface_bmp(other, refused.c_str()));
+    EXPECT_EQ(file_size(refused), -1);
+    SDL_FreeSurface(other);
 }
