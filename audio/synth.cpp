@@ -63,8 +63,12 @@ static inline float wave_value(int waveform, float duty, float x)
 {
     if (waveform == WAVE_PULSE)
         return x < duty ? 1.0f : -1.0f;
-    if (waveform == WAVE_TRIANGLE)
-        return x < 0.5f ? 4.0f * x - 1.0f : 3.0f - 4.0f * x;
+    if (waveform == WAVE_TRIANGLE) {
+        // x < 0.5 exactly when the rising side is the lower: a minimum, no branch
+        float rising = 4.0f * x - 1.0f;
+        float falling = 3.0f - 4.0f * x;
+        return rising < falling ? rising : falling;
+    }
     return 2.0f * x - 1.0f;
 }
 
@@ -100,6 +104,33 @@ float oscillator_sample(Oscillator *osc)
     return a * w;
 }
 
+// Phases that are whole multiples of 2^-52 below 1, and steps that are too,
+// add without rounding, so the wrapped sum is the same as in fixed point:
+// (phase + steps) mod 1 with 52 fraction bits. Then the phase is a running
+// integer sum instead of a chain of double additions and compares.
+static const double PHASE_SCALE = 0x1p52;
+static const uint64_t PHASE_MASK = (1ull << 52) - 1;
+static const uint64_t DOUBLE_ONE_BITS = 0x3FF0000000000000ull;
+
+static inline double phase_of(uint64_t fixed)
+{
+    // 1 + fraction, exact, less the 1: exact again
+    uint64_t bits = (fixed & PHASE_MASK) | DOUBLE_ONE_BITS;
+    double d;
+    memcpy(&d, &bits, sizeof d);
+    return d - 1.0;
+}
+
+static inline uint64_t fixed_of(double step)
+{
+    // step * 2^52 is a whole number below 2^52: adding 2^52 leaves it as the
+    // low bits of the sum
+    double d = step * PHASE_SCALE + PHASE_SCALE;
+    uint64_t bits;
+    memcpy(&bits, &d, sizeof bits);
+    return bits & PHASE_MASK;
+}
+
 // Adds run (at most SYNTH_MIX_BLOCK) samples to acc, the same results as one
 // oscillator_sample per sample. A sample's envelope and pitch depend only on
 // its place in the note, so they are worked out first in plain loops the
@@ -118,14 +149,11 @@ static void render_run(Oscillator *osc, float *acc, int run)
 
     float t[SYNTH_MIX_BLOCK];
     float amp[SYNTH_MIX_BLOCK];
-    float f[SYNTH_MIX_BLOCK];
     const float duration = (float)o.duration;
     const float vol_span = o.vol_end - o.vol_start;
-    const double freq_span = o.freq_end - o.freq_start;
     for (int i = 0; i < n; i++) {
         t[i] = (float)(first + i) / duration;
         amp[i] = o.vol_start + t[i] * vol_span;
-        f[i] = (float)(o.freq_start + t[i] * freq_span);
     }
     const int attack_end = SYNTH_ATTACK_SAMPLES - first < n ? SYNTH_ATTACK_SAMPLES - first : n;
     for (int i = 0; i < attack_end; i++)
@@ -135,6 +163,21 @@ static void render_run(Oscillator *osc, float *acc, int run)
     for (int i = release_start; i < n; i++)
         amp[i] = amp[i] * (float)(left - i) / 240.0f;
 
+    // Pitch. Without a glide t * 0 adds nothing (t is in [0, 1) here) but
+    // may turn -0 into 0; a steady pitch is worked out once.
+    const double freq_span = o.freq_end - o.freq_start;
+    const bool glide = !(freq_span == 0.0 && first >= 0);
+    const bool steady = !glide && o.vibrato == 0.0f;
+    const float steady_f = (float)(o.freq_start + 0.0);
+    float f[SYNTH_MIX_BLOCK];
+    const int pitches = steady ? 1 : n;
+    if (glide) {
+        for (int i = 0; i < n; i++)
+            f[i] = (float)(o.freq_start + t[i] * freq_span);
+    } else {
+        for (int i = 0; i < pitches; i++)
+            f[i] = steady_f;
+    }
     if (o.vibrato != 0.0f) {
         if (o.vibrato == SYNTH_VIBRATO_DEPTH && first >= 0 && first + n <= SYNTH_VIBRATO_TABLE) {
             for (; vibrato_filled < first + n; vibrato_filled++)
@@ -149,58 +192,57 @@ static void render_run(Oscillator *osc, float *acc, int run)
 
     if (o.waveform == WAVE_NOISE) {
         int hold[SYNTH_MIX_BLOCK];
-        for (int i = 0; i < n; i++)
+        for (int i = 0; i < pitches; i++)
             hold[i] = (int)(SYNTH_RATE / (f[i] + 1.0f));
         for (int i = 0; i < n; i++)
-            acc[i] += amp[i] * noise_step(&o, hold[i]);
-    } else {
-        double step[SYNTH_MIX_BLOCK];
-        for (int i = 0; i < n; i++)
-            step[i] = (double)(f[i] / SYNTH_RATE);
+            acc[i] += amp[i] * noise_step(&o, hold[steady ? 0 : i]);
+    } else if (n > 0) {
+        float q[SYNTH_MIX_BLOCK];
+        for (int i = 0; i < pitches; i++)
+            q[i] = f[i] / SYNTH_RATE;
         double phase = o.wave_phase;
-        // a phase in [0, 1] plus steps in [0, 1) stays below 2: then
-        // wrap_phase's one subtraction is all that can happen
-        bool small = phase >= 0.0 && phase <= 1.0;
-        for (int i = 0; i < n; i++)
-            small &= step[i] >= 0.0 && step[i] < 1.0;
-        if (small && o.waveform == WAVE_PULSE) {
-            for (int i = 0; i < n; i++) {
-                phase = phase + step[i];
-                if (phase >= 1.0)
-                    phase = phase - 1.0;
-                acc[i] += amp[i] * wave_value(WAVE_PULSE, o.duty, (float)phase);
+        const double scaled = phase * PHASE_SCALE;
+        const bool exact = phase >= 0.0 && phase <= 1.0 && (double)(uint64_t)scaled == scaled;
+        // a float step from 2^-29 up is a multiple of 2^-52
+        int coarse = 0;
+        for (int i = 0; i < pitches; i++)
+            coarse |= (q[i] != 0.0f) & !((q[i] >= 0x1p-29f) & (q[i] < 1.0f));
+        if (exact && !coarse) {
+            uint64_t p = (uint64_t)scaled;
+            uint64_t sum[SYNTH_MIX_BLOCK];
+            if (steady) {
+                const uint64_t step = fixed_of((double)q[0]);
+                for (int i = 0; i < n; i++) {
+                    p += step;
+                    sum[i] = p;
+                }
+            } else {
+                for (int i = 0; i < n; i++) {
+                    p += fixed_of((double)q[i]);
+                    sum[i] = p;
+                }
             }
-        } else if (small && o.waveform == WAVE_TRIANGLE) {
-            for (int i = 0; i < n; i++) {
-                phase = phase + step[i];
-                if (phase >= 1.0)
-                    phase = phase - 1.0;
-                acc[i] += amp[i] * wave_value(WAVE_TRIANGLE, o.duty, (float)phase);
+            float x[SYNTH_MIX_BLOCK];
+            for (int i = 0; i < n; i++)
+                x[i] = (float)phase_of(sum[i]);
+            if (o.waveform == WAVE_PULSE) {
+                for (int i = 0; i < n; i++)
+                    acc[i] += amp[i] * wave_value(WAVE_PULSE, o.duty, x[i]);
+            } else if (o.waveform == WAVE_TRIANGLE) {
+                for (int i = 0; i < n; i++)
+                    acc[i] += amp[i] * wave_value(WAVE_TRIANGLE, o.duty, x[i]);
+            } else {
+                for (int i = 0; i < n; i++)
+                    acc[i] += amp[i] * wave_value(WAVE_SAW, o.duty, x[i]);
             }
-        } else if (small) {
-            for (int i = 0; i < n; i++) {
-                phase = phase + step[i];
-                if (phase >= 1.0)
-                    phase = phase - 1.0;
-                acc[i] += amp[i] * wave_value(WAVE_SAW, o.duty, (float)phase);
-            }
-        } else if (o.waveform == WAVE_PULSE) {
-            for (int i = 0; i < n; i++) {
-                phase = wrap_phase(phase + step[i]);
-                acc[i] += amp[i] * wave_value(WAVE_PULSE, o.duty, (float)phase);
-            }
-        } else if (o.waveform == WAVE_TRIANGLE) {
-            for (int i = 0; i < n; i++) {
-                phase = wrap_phase(phase + step[i]);
-                acc[i] += amp[i] * wave_value(WAVE_TRIANGLE, o.duty, (float)phase);
-            }
+            o.wave_phase = phase_of(p);
         } else {
             for (int i = 0; i < n; i++) {
-                phase = wrap_phase(phase + step[i]);
-                acc[i] += amp[i] * wave_value(WAVE_SAW, o.duty, (float)phase);
+                phase = wrap_phase(phase + (double)q[steady ? 0 : i]);
+                acc[i] += amp[i] * wave_value(o.waveform, o.duty, (float)phase);
             }
+            o.wave_phase = phase;
         }
-        o.wave_phase = phase;
     }
     o.elapsed = first + n;
     if (n < run)
