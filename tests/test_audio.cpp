@@ -379,6 +379,91 @@ TEST_F(AudioSynth, OutputClipsAtThirtyThousand)
     EXPECT_GT(low, 1000);
 }
 
+// The mixer as a plain loop over oscillator_sample, one sample at a time:
+// what mix_audio's runs must add up to, bit for bit.
+struct SampleMixer {
+    const MusicTrack *track;
+    float music_volume;
+    float effect_volume;
+    MusicVoice voices[SYNTH_MUSIC_VOICES];
+    EffectSlot slots[SYNTH_EFFECT_SLOTS];
+
+    SampleMixer(int t, int music_percent, int effect_percent)
+        : track(&music_tracks[t]), music_volume((float)music_percent / 100.0f),
+          effect_volume((float)effect_percent / 100.0f), voices(), slots()
+    {
+        for (int v = 0; v < SYNTH_MUSIC_VOICES; v++)
+            voices[v].osc.noise_seed = 12345u + (uint32_t)v;
+    }
+
+    void play(int id)
+    {
+        int chosen = -1;
+        for (int s = 0; s < SYNTH_EFFECT_SLOTS && chosen < 0; s++)
+            if (!slots[s].effect)
+                chosen = s;
+        if (chosen < 0) {
+            chosen = 0;
+            for (int s = 1; s < SYNTH_EFFECT_SLOTS; s++)
+                if (slots[s].countdown < slots[chosen].countdown)
+                    chosen = s;
+        }
+        slots[chosen].effect = &sound_effects[id];
+        slots[chosen].segment = 0;
+        load_effect_segment(&slots[chosen]);
+    }
+
+    int16_t sample()
+    {
+        float music = 0.0f;
+        for (int v = 0; v < SYNTH_MUSIC_VOICES; v++) {
+            voices[v].countdown -= 1;
+            if (voices[v].countdown <= 0)
+                read_next_note(&voices[v], &track->voices[v]);
+            music += oscillator_sample(&voices[v].osc);
+        }
+        float effects = 0.0f;
+        for (EffectSlot &slot : slots) {
+            if (!slot.effect)
+                continue;
+            effects += oscillator_sample(&slot.osc);
+            if (--slot.countdown <= 0) {
+                if (++slot.segment >= slot.effect->segment_count)
+                    slot.effect = nullptr;
+                else
+                    load_effect_segment(&slot);
+            }
+        }
+        float v = music * music_volume * 0.6f + effects * effect_volume * 0.7f;
+        v = v > 1.0f ? 1.0f : v < -1.0f ? -1.0f : v;
+        return (int16_t)(int)(v * 30000.0f);
+    }
+};
+
+// Every track under bursts of every effect (glides, steady tones, noise,
+// steals of busy slots), long enough for vibrato notes and whole loops.
+TEST_F(AudioSynth, MixIsTheSumOfOneOscillatorSampleAtATime)
+{
+    const int effects[] = {3, 11, 10, 2, 4, 1, 0, 5, 6, 7, 8, 9};
+    for (int track = 0; track < MUSIC_TRACK_COUNT; track++) {
+        reset_audio_state();
+        play_music(track);
+        set_volumes(80, 100);
+        SampleMixer model(track, 80, 100);
+        std::vector<int16_t> out(4800);
+        for (int round = 0; round < 80; round++) {
+            if (round % 4 < 2 || round % 16 == 7) {
+                int id = effects[(round + track) % 12];
+                play_sound(id);
+                model.play(id);
+            }
+            mix_audio(out.data(), (int)out.size());
+            for (size_t i = 0; i < out.size(); i++)
+                ASSERT_EQ(out[i], model.sample()) << "track " << track << " round " << round << " sample " << i;
+        }
+    }
+}
+
 // The mixer works in runs and blocks of 256; whatever buffer sizes the
 // device asks for, the sound is the one a mix of one sample at a time makes.
 // The effects include glides, steady tones, noise and steals.
