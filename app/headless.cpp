@@ -18,6 +18,7 @@
 #include "audio/audio.h"
 #include "bot/bot.h"
 #include "game/game.h"
+#include "render/big_blocks.h"
 #include "render/render.h"
 
 enum {
@@ -207,6 +208,8 @@ static bool output_dir_usable(const char *dir) {
 }
 
 int run_test_mode(FILE *script) {
+    // the target surface and the textures on huge pages, as the decoded images
+    big_blocks_for_sdl();
     if (SDL_Init(0) != 0) {
         fprintf(stderr, "SDL: %s\n", SDL_GetError());
         if (script) fclose(script);

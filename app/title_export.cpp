@@ -7,6 +7,7 @@
 #include "app/main_loop.h"
 #include "app/screens.h"
 #include "game/game.h"
+#include "render/big_blocks.h"
 #include "render/render.h"
 
 static bool save_title_picture(SDL_Surface *surface, int32_t ticks, const char *path) {
@@ -32,6 +33,8 @@ int run_title_export(const char *path) {
     // cut short it would name some other file
     const bool second_fits = n >= 0 && (size_t)n < sizeof second;
     if (!picture_target_usable(path) || (second_fits && !picture_target_usable(second))) return 1;
+    // the target surface and the textures on huge pages, as the decoded images
+    big_blocks_for_sdl();
     if (SDL_Init(0) != 0) {
         fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return 1;

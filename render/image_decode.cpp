@@ -1,76 +1,39 @@
 // The one home of the stb_image decoder: PNG and baseline JPEG from memory.
 //
-// The big buffers of a decode (the inflated stream, the pixels) come from
-// their own mappings marked for huge pages: on a fresh process the page
-// faults of some 100 MB of first-touch memory otherwise cost as much as the
-// decoding itself.
-#include <sys/mman.h>
-
+// Its big buffers (the inflated stream, the pixels) are big blocks on huge
+// pages (render/big_blocks.h). A decode may write its pixels straight into
+// memory a texture already holds (decode_image_into). The unused end of the
+// last huge page of a picture kept goes back (image_trim).
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
-#include "platform/platform.h"
+#include "render/big_blocks.h"
 
-enum : size_t {
-    DECODE_BIG_BLOCK = 1u << 20,
-    DECODE_HUGE_PAGE = 2u << 20,
-    DECODE_HEADER = 64,  // keeps the returned block 64-byte aligned
-};
+// the block the decoder's allocation of exactly offer_size bytes gets, on
+// this thread, during decode_image_into; no other allocation of the decoder
+// is of the final pixels' size
+static thread_local unsigned char *offered = nullptr;
+static thread_local size_t offer_size = 0;
+static thread_local bool offer_taken = false;
 
-// header: requested size, then the mapped size (0 for a malloc block)
 static void *decode_malloc(size_t n) {
-    if (n < DECODE_BIG_BLOCK || !PLATFORM_HUGE_PAGES) {
-        size_t *p = (size_t *)malloc(n + DECODE_HEADER);
-        if (!p) return nullptr;
-        p[0] = n;
-        p[1] = 0;
-        return (char *)p + DECODE_HEADER;
+    if (offered && !offer_taken && n == offer_size) {
+        offer_taken = true;
+        return offered;
     }
-    size_t total = (n + DECODE_HEADER + DECODE_HUGE_PAGE - 1) & ~(size_t)(DECODE_HUGE_PAGE - 1);
-    char *m = (char *)mmap(nullptr, total + DECODE_HUGE_PAGE, PROT_READ | PROT_WRITE,
-                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (m == (char *)MAP_FAILED) return nullptr;
-    char *start = (char *)(((uintptr_t)m + DECODE_HUGE_PAGE - 1) & ~(uintptr_t)(DECODE_HUGE_PAGE - 1));
-    if (start > m) munmap(m, start - m);
-    size_t tail = (size_t)(m + total + DECODE_HUGE_PAGE - (start + total));
-    if (tail) munmap(start + total, tail);
-    madvise(start, total, MADV_HUGEPAGE);
-    size_t *p = (size_t *)start;
-    p[0] = n;
-    p[1] = total;
-    return start + DECODE_HEADER;
+    return big_malloc(n);
 }
 
 static void decode_free(void *q) {
-    if (!q) return;
-    size_t *p = (size_t *)((char *)q - DECODE_HEADER);
-    if (p[1])
-        munmap(p, p[1]);
-    else
-        free(p);
-}
-
-// the unused end of a big block's last huge page goes back: a picture kept
-// for the run holds no more than it uses
-void image_trim(void *q) {
-    if (!q) return;
-    size_t *p = (size_t *)((char *)q - DECODE_HEADER);
-    if (!p[1]) return;
-    size_t page = 4096;
-    size_t used = (p[0] + DECODE_HEADER + page - 1) & ~(page - 1);
-    if (used >= p[1]) return;
-    if (munmap((char *)p + used, p[1] - used) == 0) p[1] = used;
+    if (q && q == offered) return;
+    big_free(q);
 }
 
 static void *decode_realloc(void *q, size_t n) {
-    if (!q) return decode_malloc(n);
-    size_t old = ((size_t *)((char *)q - DECODE_HEADER))[0];
-    void *r = decode_malloc(n);
-    if (!r) return nullptr;
-    memcpy(r, q, old < n ? old : n);
-    decode_free(q);
+    if (!q || q != offered) return big_realloc(q, n);
+    void *r = big_malloc(n);
+    if (r) memcpy(r, q, offer_size < n ? offer_size : n);
     return r;
 }
 
@@ -88,3 +51,24 @@ static void *decode_realloc(void *q, size_t n) {
 #pragma GCC diagnostic ignored "-Wsign-compare"
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
+
+bool decode_image_into(const unsigned char *bytes, int32_t length, int channels, unsigned char *into, int w,
+                       int h) {
+    offered = into;
+    offer_size = (size_t)w * (size_t)h * (size_t)channels;
+    offer_taken = false;
+    int got_w = 0, got_h = 0, got_channels;
+    unsigned char *pixels = stbi_load_from_memory(bytes, length, &got_w, &got_h, &got_channels, channels);
+    offered = nullptr;
+    if (!pixels) return false;
+    const bool fits = got_w == w && got_h == h;
+    if (pixels != into) {
+        if (fits) memcpy(into, pixels, offer_size);
+        big_free(pixels);
+    }
+    if (!fits) stbi__err("another size", "not the size its header gave");
+    big_trim(into);
+    return fits;
+}
+
+void image_trim(void *pixels) { big_trim(pixels); }

@@ -11,6 +11,10 @@
 
 // render/image_decode.cpp: gives back the unused end of a decoded picture's block
 void image_trim(void *pixels);
+// decodes a w x h image straight into `into` (rows
+// packed); false with stbi_failure_reason set when it cannot
+bool decode_image_into(const unsigned char *bytes, int32_t length, int channels, unsigned char *into, int w,
+                       int h);
 
 SDL_Renderer *renderer = nullptr;
 SDL_Texture *sprite_atlas = nullptr;
@@ -25,10 +29,12 @@ CityCache city_cache = EMPTY_CITY_CACHE;
 
 // scaled: the texture's scaled copies may be kept (render/copy_cache.h),
 // which on the software renderer makes it streaming
-static SDL_Texture *texture_from_pixels(const unsigned char *pixels, int w, int h, int pitch, bool scaled) {
+static SDL_Texture *texture_from_pixels(const unsigned char *pixels, int w, int h, int pitch, bool scaled,
+                                        bool streaming = false) {
     scaled = scaled && copy_cache_wanted();
     SDL_Texture *t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888,
-                                       scaled ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
+                                       scaled || streaming ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                                       w, h);
     if (!t) return nullptr;
     if (pixels) SDL_UpdateTexture(t, nullptr, pixels, pitch);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -84,6 +90,31 @@ SDL_Texture *texture_from_image(const unsigned char *bytes, int32_t length, bool
 }
 
 void destroy_image_texture(SDL_Texture **t) { destroy_texture(t); }
+
+// On the software renderer a texture is a surface of its own: the image is
+// decoded straight into it, with no pixels of the decoder's to copy and free.
+// Elsewhere, or for an image whose header cannot be read, null with *tried
+// false: decode it as usual.
+static SDL_Texture *texture_decoded_into(const unsigned char *bytes, int32_t length, bool scaled, bool *tried) {
+    *tried = false;
+    int w, h, channels;
+    if (!copy_cache_wanted() || !stbi_info_from_memory(bytes, length, &w, &h, &channels)) return nullptr;
+    SDL_Texture *t = texture_from_pixels(nullptr, w, h, 0, scaled, true);
+    void *pixels;
+    int pitch;
+    if (!t || SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0 || pitch != w * 4) {
+        if (t) destroy_texture(&t);
+        return nullptr;
+    }
+    *tried = true;
+    const bool decoded = decode_image_into(bytes, length, 4, (unsigned char *)pixels, w, h);
+    SDL_UnlockTexture(t);
+    if (!decoded) {
+        SDL_Log("Kunne ikke læse indlejret billede: %s", stbi_failure_reason());
+        destroy_texture(&t);
+    }
+    return t;
+}
 
 SDL_Texture *texture_from_grey(const uint8_t *pixels, int w, int h) {
     const bool streaming = copy_cache_wanted();
@@ -244,7 +275,25 @@ void make_fixed_image(int32_t image) {
     if ((uint32_t)image >= (uint32_t)FIXED_IMAGE_COUNT || !fixed_image_pending[image]) return;
     if (!page_image_ready(image)) return;
     fixed_image_pending[image] = 0;
-    DecodedImage d = {FIXED_IMAGE_FILES[image].bytes, FIXED_IMAGE_FILES[image].length, nullptr, 0, 0, nullptr};
+    const EmbeddedImage &file = FIXED_IMAGE_FILES[image];
+    bool tried;
+    int first = 0;
+    while (FIXED_TEXTURE_SOURCE[first] != image) first++;
+    SDL_Texture *into = texture_decoded_into(file.bytes, file.length, FIXED_TEXTURE_SCALED[first], &tried);
+    if (tried) {
+        // the atlas's glow texture is made from the sprite texture's pixels
+        *FIXED_TEXTURE_SLOTS[first] = into;
+        void *pixels;
+        int pitch, w, h;
+        for (int t = first + 1; into && t < FIXED_TEXTURES && FIXED_TEXTURE_SOURCE[t] == image; t++)
+            if (SDL_QueryTexture(into, nullptr, nullptr, &w, &h) == 0 &&
+                SDL_LockTexture(into, nullptr, &pixels, &pitch) == 0) {
+                *FIXED_TEXTURE_SLOTS[t] = fixed_texture(t, (const unsigned char *)pixels, w, h);
+                SDL_UnlockTexture(into);
+            }
+        return;
+    }
+    DecodedImage d = {file.bytes, file.length, nullptr, 0, 0, nullptr};
     decode_image(&d);
     if (!d.pixels) {
         SDL_Log("Kunne ikke læse indlejret billede: %s", d.failure ? d.failure : "?");
@@ -270,14 +319,25 @@ SDL_Texture *city_background(int32_t level) {
             if (slots[i].last_use < slots[used].last_use) used = i;
         CityCacheSlot &slot = slots[used];
         if (slot.texture) SDL_DestroyTexture(slot.texture);
-        DecodedImage d = {CITY_IMAGE_BYTES[city], *CITY_IMAGE_LENGTHS[city], nullptr, 0, 0, nullptr};
-        decode_image(&d);
-        if (d.pixels && (d.w != CITY_W || d.h != CITY_H)) {
-            stbi_image_free(d.pixels);
-            d.pixels = nullptr;
-            d.failure = "not 960 x 640";
+        bool tried;
+        slot.texture = texture_decoded_into(CITY_IMAGE_BYTES[city], *CITY_IMAGE_LENGTHS[city], false, &tried);
+        int w = 0, h = 0;
+        if (slot.texture && (SDL_QueryTexture(slot.texture, nullptr, nullptr, &w, &h) != 0 || w != CITY_W ||
+                             h != CITY_H)) {
+            SDL_Log("Kunne ikke læse indlejret billede: not 960 x 640");
+            SDL_DestroyTexture(slot.texture);
+            slot.texture = nullptr;
         }
-        slot.texture = texture_from_decoded(&d, false);
+        if (!tried) {
+            DecodedImage d = {CITY_IMAGE_BYTES[city], *CITY_IMAGE_LENGTHS[city], nullptr, 0, 0, nullptr};
+            decode_image(&d);
+            if (d.pixels && (d.w != CITY_W || d.h != CITY_H)) {
+                stbi_image_free(d.pixels);
+                d.pixels = nullptr;
+                d.failure = "not 960 x 640";
+            }
+            slot.texture = texture_from_decoded(&d, false);
+        }
         slot.city = city;
     }
     city_cache.use_counter++;

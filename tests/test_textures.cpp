@@ -316,3 +316,44 @@ TEST_F(TextureTest, CreateTexturesMakesTheFixedSet) {
 }
 
 }  // namespace
+
+// In a headless run each texture is decoded straight into its own pixels:
+// the same pixels as the image decoded on its own, the glow cut from them.
+TEST_F(TextureTest, TexturesDecodedIntoTheirPixelsHoldTheImage) {
+    create_textures_when_needed(soft, surface);
+    need_texture(FIXED_SPRITES);
+    need_texture(FIXED_SMALL_GLYPHS);
+    struct {
+        const char *what;
+        SDL_Texture *t;
+        const unsigned char *bytes;
+        int32_t length;
+        SDL_Rect part;
+    } cases[] = {
+        {"sprites", sprite_atlas, SPRITE_ATLAS_PNG, SPRITE_ATLAS_PNG_LENGTH, {0, 0, 2048, 1408}},
+        {"glow", glow_atlas, SPRITE_ATLAS_PNG, SPRITE_ATLAS_PNG_LENGTH, {1024, 1152, 64, 64}},
+        {"small glyphs", small_glyph_texture, SMALL_GLYPHS_PNG, SMALL_GLYPHS_PNG_LENGTH, {0, 0, 4096, 448}},
+        {"city 12", city_background(12), CITY_IMAGE_BYTES[12], *CITY_IMAGE_LENGTHS[12], {0, 0, 960, 640}},
+    };
+    for (auto &c : cases) {
+        ASSERT_NE(c.t, nullptr) << c.what;
+        int w, h, channels;
+        unsigned char *want = stbi_load_from_memory(c.bytes, c.length, &w, &h, &channels, 4);
+        ASSERT_NE(want, nullptr) << c.what;
+        void *pixels;
+        int pitch, tw, th, access;
+        SDL_QueryTexture(c.t, nullptr, &access, &tw, &th);
+        EXPECT_EQ(access, SDL_TEXTUREACCESS_STREAMING) << c.what << ": its pixels are the surface's";
+        EXPECT_EQ(tw, c.part.w) << c.what;
+        EXPECT_EQ(th, c.part.h) << c.what;
+        ASSERT_EQ(SDL_LockTexture(c.t, nullptr, &pixels, &pitch), 0) << c.what;
+        bool same = true;
+        for (int y = 0; y < c.part.h && same; y++)
+            same = memcmp((const uint8_t *)pixels + (size_t)y * pitch,
+                          want + ((size_t)(c.part.y + y) * w + c.part.x) * 4, (size_t)c.part.w * 4) == 0;
+        SDL_UnlockTexture(c.t);
+        EXPECT_TRUE(same) << c.what;
+        stbi_image_free(want);
+    }
+    destroy_textures();
+}
