@@ -531,6 +531,21 @@ void copy_cache_forget_grey(const GreyImage *g) {
 
 int32_t copy_cache_entries(void) { return copy_count; }
 
+bool copy_cache_fill_opaque(const SDL_Rect &rect, uint32_t colour) {
+    SDL_Rect vis;
+    if (!copy_cache_enabled || !copy_cache_target_known() || rect.w <= 0 || rect.h <= 0 || !copy_fits(rect, true, &vis))
+        return false;
+    SDL_RenderFlush(renderer);
+    // SDL's own fill streams past the cache, slower than plain stores for these few rows
+    const uint32_t p = SDL_MapRGBA(copy_target->format, (Uint8)colour, (Uint8)(colour >> 8), (Uint8)(colour >> 16),
+                                   (Uint8)(colour >> 24));
+    for (int32_t y = vis.y; y < vis.y + vis.h; y++) {
+        uint32_t *row = (uint32_t *)((uint8_t *)copy_target->pixels + (size_t)y * copy_target->pitch);
+        for (int32_t x = vis.x; x < vis.x + vis.w; x++) row[x] = p;
+    }
+    return true;
+}
+
 bool copy_cache_fill(const SDL_Rect &rect, uint32_t colour) {
     SDL_Rect vis;
     if (!copy_cache_enabled || !copy_cache_target_known() || rect.w <= 0 || rect.h <= 0 || !copy_fits(rect, true, &vis))

@@ -61,5 +61,7 @@ void copy_cache_forget_grey(const GreyImage *g);
 // an alpha-blended fill of rect in colour (red in the low byte) straight
 // into the known target, as SDL's fill blends; false: not done, SDL must
 bool copy_cache_fill(const SDL_Rect &rect, uint32_t colour);
+// an opaque fill (no blending) of rect straight into the known target; false: SDL must
+bool copy_cache_fill_opaque(const SDL_Rect &rect, uint32_t colour);
 // copies held now (for tests and the benchmark)
 int32_t copy_cache_entries(void);

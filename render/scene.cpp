@@ -256,7 +256,8 @@ static void clear_round(SDL_Texture *city) {
     SDL_BlendMode mode;
     SDL_GetRenderDrawBlendMode(renderer, &mode);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_RenderFillRects(renderer, FRAME, 4);
+    for (const SDL_Rect &r : FRAME)
+        if (!copy_cache_fill_opaque(r, colour_rgba(12, 14, 20, 255))) SDL_RenderFillRect(renderer, &r);
     SDL_SetRenderDrawBlendMode(renderer, mode);
 }
 
