@@ -3,6 +3,7 @@
 
 #include "render/textures.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -17,13 +18,25 @@
 
 namespace {
 
-struct CopyEntry {
+// what a copy is of; compared and hashed byte for byte (no padding)
+struct CopyKey {
     const void *source;  // the texture or grey image; null while the slot is free
     SDL_Rect from;
-    int32_t w, h;
+    int32_t w, h;   // the size drawn
+    float fw, fh;   // turned: the size as asked, half of which is the centre SDL turns about
+    float angle;    // 0: not turned
+    int32_t flip;   // turned: SDL_RendererFlip
+    SDL_Rect cut;   // narrowed to the clip: the part of the w x h rectangle that shows; w 0: not narrowed
+};
+static_assert(sizeof(CopyKey) == sizeof(void *) + 14 * 4, "CopyKey has no padding");
+
+struct CopyEntry {
+    CopyKey key;
     SDL_Texture *copy;
-    const uint32_t *pixels;  // the copy's pixels (ABGR8888), rows of pitch words
+    const uint32_t *pixels;  // the copy's pixels, rows of pitch words: ABGR8888, turned ones ARGB8888
     int32_t pitch;
+    int32_t pw, ph;  // the copy's size
+    SDL_Point at;    // its place from the corner of the rectangle drawn
     // per row the columns from the first to past the last pixel that is not
     // wholly transparent (blending those changes nothing); malloc'ed
     int16_t *spans;
@@ -38,16 +51,34 @@ SDL_Renderer *copy_renderer = nullptr;
 SDL_Surface *copy_target = nullptr;
 bool copy_software = false;
 
-uint32_t copy_hash(const void *t, const SDL_Rect &from, int32_t w, int32_t h) {
-    uint64_t k = (uint64_t)(uintptr_t)t;
-    for (int32_t v : {from.x, from.y, from.w, from.h, w, h}) k = (k ^ (uint32_t)v) * 0x100000001B3ull;
+uint32_t copy_hash(const CopyKey &key) {
+    uint32_t words[sizeof key / 4];
+    memcpy(words, &key, sizeof key);
+    uint64_t k = 0xCBF29CE484222325ull;
+    for (uint32_t v : words) k = (k ^ v) * 0x100000001B3ull;
     return (uint32_t)(k ^ k >> 29) & (COPY_CACHE_SLOTS - 1);
+}
+
+bool same_key(const CopyKey &a, const CopyKey &b) { return memcmp(&a, &b, sizeof a) == 0; }
+
+// Copies made only when asked for a second time: a turn or a cut that moves
+// on every frame (the helicopter easing into its tilt, a spark crossing the
+// clip) then costs nothing but a look in this ring.
+CopyKey copy_recent[COPY_CACHE_RECENT];
+int32_t copy_recent_next = 0;
+
+bool seen_recently(const CopyKey &key) {
+    for (const CopyKey &k : copy_recent)
+        if (same_key(k, key)) return true;
+    copy_recent[copy_recent_next] = key;
+    copy_recent_next = (copy_recent_next + 1) % COPY_CACHE_RECENT;
+    return false;
 }
 
 void drop_copies(const void *source) {
     bool any = false;
     for (CopyEntry &e : copy_table) {
-        if (!e.source || (source && e.source != source)) continue;
+        if (!e.key.source || (source && e.key.source != source)) continue;
         if (e.copy) SDL_DestroyTexture(e.copy);
         free(e.spans);
         e = CopyEntry{};
@@ -58,7 +89,7 @@ void drop_copies(const void *source) {
     static CopyEntry kept[COPY_CACHE_SLOTS];
     int32_t n = 0;
     for (CopyEntry &e : copy_table)
-        if (e.source) {
+        if (e.key.source) {
             kept[n++] = e;
             e = CopyEntry{};
         }
@@ -66,11 +97,11 @@ void drop_copies(const void *source) {
     copy_pixels = 0;
     for (int32_t i = 0; i < n; i++) {
         const CopyEntry &e = kept[i];
-        uint32_t s = copy_hash(e.source, e.from, e.w, e.h);
-        while (copy_table[s].source) s = (s + 1) & (COPY_CACHE_SLOTS - 1);
+        uint32_t s = copy_hash(e.key);
+        while (copy_table[s].key.source) s = (s + 1) & (COPY_CACHE_SLOTS - 1);
         copy_table[s] = e;
         copy_count++;
-        copy_pixels += e.w * e.h;
+        copy_pixels += e.key.w * e.key.h;
     }
 }
 
@@ -102,7 +133,10 @@ bool copy_fits(const SDL_Rect &d, bool cut, SDL_Rect *vis) {
     auto inside = [](const SDL_Rect &r, const SDL_Rect &in) {
         return r.x >= in.x && r.y >= in.y && r.x + r.w <= in.x + in.w && r.y + r.h <= in.y + in.h;
     };
-    if (!cut && !inside(d, clip) && inside(d, view)) return false;
+    if (!cut && !inside(d, clip) && inside(d, view)) {
+        vis->w = -1;  // a stretch SDL narrows to the clip
+        return false;
+    }
     if (!SDL_IntersectRect(&d, &clip, vis)) *vis = SDL_Rect{d.x, d.y, 0, 0};
     return true;
 }
@@ -133,9 +167,10 @@ SDL_Texture *stretch_copy(SDL_Surface *a, const SDL_Rect &from, int32_t w, int32
 }
 
 // a registered texture's pixels stretched
-SDL_Texture *make_copy(const void *source, const SDL_Rect &from, int32_t w, int32_t h, const uint32_t **pixels,
-                       int32_t *pitch) {
-    SDL_Texture *t = (SDL_Texture *)source;
+SDL_Texture *make_copy(const CopyKey &key, const uint32_t **pixels, int32_t *pitch, SDL_Point *) {
+    SDL_Texture *t = (SDL_Texture *)key.source;
+    const SDL_Rect &from = key.from;
+    const int32_t w = key.w, h = key.h;
     Uint32 format;
     int access, tw, th;
     SDL_ScaleMode mode;
@@ -159,9 +194,10 @@ SDL_Texture *make_copy(const void *source, const SDL_Rect &from, int32_t w, int3
 // a grey image's rectangle widened to RGBA as the decoder widens it (grey
 // into red, green and blue), then stretched: the pixels its RGBA texture gives
 const GreyImage *grey_making = nullptr;
-SDL_Texture *make_grey_copy(const void *, const SDL_Rect &from, int32_t w, int32_t h, const uint32_t **pixels,
-                            int32_t *pitch) {
+SDL_Texture *make_grey_copy(const CopyKey &key, const uint32_t **pixels, int32_t *pitch, SDL_Point *) {
     const GreyImage *g = grey_making;
+    const SDL_Rect &from = key.from;
+    const int32_t w = key.w, h = key.h;
     if (from.x < 0 || from.y < 0 || from.w <= 0 || from.h <= 0 || from.x + from.w > g->w || from.y + from.h > g->h)
         return nullptr;
     SDL_Surface *a = SDL_CreateRGBSurfaceWithFormat(0, from.w, from.h, 32, SDL_PIXELFORMAT_ABGR8888);
@@ -198,34 +234,127 @@ SDL_Texture *make_grey_copy(const void *, const SDL_Rect &from, int32_t w, int32
     return copy;
 }
 
-typedef SDL_Texture *(*CopyMaker)(const void *, const SDL_Rect &, int32_t, int32_t, const uint32_t **, int32_t *);
+// SDL's own drawing of key's turn or cut, made aside: the registered texture
+// drawn unblended and unmodulated into a clear target texture of w x h at
+// (x, y) (turned about the centre of key.fw x key.fh, or narrowed to key.cut
+// moved by x, y), from the same source rectangle as the real draw, so SDL
+// does the same arithmetic. Unblended, SDL writes there exactly the pixels it
+// would blend 1:1 into the picture: for a turn it clears the turned area,
+// writes the turned surface's alpha and adds its colour; for a cut it
+// converts its narrowed stretch. Those pixels are read back, cut to the
+// ones that are not wholly transparent, into a new streaming texture of
+// format; at: where they lie from (x, y).
+SDL_Texture *draw_aside(const CopyKey &key, int32_t w, int32_t h, int32_t x, int32_t y, Uint32 format,
+                        const uint32_t **pixels, int32_t *pitch, SDL_Point *at) {
+    SDL_Texture *t = (SDL_Texture *)key.source;
+    if (SDL_GetRenderTarget(renderer)) return nullptr;
+    SDL_Texture *aside = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    uint32_t *read = (uint32_t *)malloc((size_t)w * h * 4);
+    if (!aside || !read || SDL_SetRenderTarget(renderer, aside) != 0) {
+        if (aside) SDL_DestroyTexture(aside);
+        free(read);
+        return nullptr;
+    }
+    Uint8 r, g, b, a;
+    SDL_BlendMode blend;
+    SDL_GetTextureColorMod(t, &r, &g, &b);
+    SDL_GetTextureAlphaMod(t, &a);
+    SDL_GetTextureBlendMode(t, &blend);
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    const SDL_FRect place = {(float)x, (float)y, key.angle != 0.0f ? key.fw : (float)key.w,
+                             key.angle != 0.0f ? key.fh : (float)key.h};
+    if (key.angle != 0.0f) {
+        SDL_RenderCopyExF(renderer, t, &key.from, &place, (double)key.angle, nullptr, (SDL_RendererFlip)key.flip);
+    } else {
+        const SDL_Rect clip = {x + key.cut.x, y + key.cut.y, key.cut.w, key.cut.h};
+        SDL_RenderSetClipRect(renderer, &clip);
+        SDL_RenderCopyF(renderer, t, &key.from, &place);
+    }
+    const bool drawn = SDL_RenderReadPixels(renderer, nullptr, format, read, w * 4) == 0;
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_DestroyTexture(aside);
+    SDL_SetTextureColorMod(t, r, g, b);
+    SDL_SetTextureAlphaMod(t, a);
+    SDL_SetTextureBlendMode(t, blend);
+    int32_t x0 = w, y0 = h, x1 = 0, y1 = 0;
+    for (int32_t j = 0; drawn && j < h; j++)
+        for (int32_t i = 0; i < w; i++)
+            if (read[(size_t)j * w + i] >> 24) {
+                x0 = i < x0 ? i : x0;
+                x1 = i + 1 > x1 ? i + 1 : x1;
+                y0 = j < y0 ? j : y0;
+                y1 = j + 1;
+            }
+    // nothing drawn, or up to the edge of what was set aside (it may have lost some)
+    SDL_Texture *copy = nullptr;
+    if (drawn && x0 < x1 && x0 > 0 && y0 > 0 && x1 < w && y1 < h)
+        copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, x1 - x0, y1 - y0);
+    void *out;
+    int out_pitch;
+    if (copy && SDL_LockTexture(copy, nullptr, &out, &out_pitch) == 0) {
+        for (int32_t j = y0; j < y1; j++)
+            memcpy((uint8_t *)out + (size_t)(j - y0) * out_pitch, read + (size_t)j * w + x0, (size_t)(x1 - x0) * 4);
+        SDL_UnlockTexture(copy);
+        *pixels = (const uint32_t *)out;
+        *pitch = out_pitch / 4;
+        *at = SDL_Point{x0 - x, y0 - y};
+    } else if (copy) {
+        SDL_DestroyTexture(copy);
+        copy = nullptr;
+    }
+    free(read);
+    return copy;
+}
 
-CopyEntry *find_copy(const void *t, const SDL_Rect &from, int32_t w, int32_t h, CopyMaker make) {
-    uint32_t s = copy_hash(t, from, w, h);
+// a turn as SDL draws it, set aside with room for any angle; ARGB8888, as
+// SDL's turned surface is, so that SDL blends it with the same blitter
+SDL_Texture *make_turned_copy(const CopyKey &key, const uint32_t **pixels, int32_t *pitch, SDL_Point *at) {
+    const int32_t side = (int32_t)ceilf(sqrtf((float)(key.w * key.w + key.h * key.h))) + 8;
+    return draw_aside(key, side, side, (side - key.w) / 2, (side - key.h) / 2, SDL_PIXELFORMAT_ARGB8888, pixels,
+                      pitch, at);
+}
+
+// a stretch narrowed to the clip as SDL draws it, ABGR8888 as the source and
+// SDL's narrowed stretch are
+SDL_Texture *make_cut_copy(const CopyKey &key, const uint32_t **pixels, int32_t *pitch, SDL_Point *at) {
+    return draw_aside(key, key.w + 2, key.h + 2, 1, 1, SDL_PIXELFORMAT_ABGR8888, pixels, pitch, at);
+}
+
+// makes the copy of key: its pixels and pitch, and where it goes when not at the corner
+typedef SDL_Texture *(*CopyMaker)(const CopyKey &, const uint32_t **, int32_t *, SDL_Point *);
+
+// the copy of key, made now if need be (on_repeat: when asked for a second time)
+CopyEntry *find_copy(const CopyKey &key, CopyMaker make, bool on_repeat = false) {
+    uint32_t s = copy_hash(key);
     for (;;) {
         CopyEntry &e = copy_table[s];
-        if (!e.source) break;
-        if (e.source == t && e.w == w && e.h == h && SDL_RectEquals(&e.from, &from)) return e.copy ? &e : nullptr;
+        if (!e.key.source) break;
+        if (same_key(e.key, key)) return e.copy ? &e : nullptr;
         s = (s + 1) & (COPY_CACHE_SLOTS - 1);
     }
+    const int32_t w = key.w, h = key.h;
     if (w * h > COPY_CACHE_PIXEL_BUDGET) return nullptr;
+    if (on_repeat && !seen_recently(key)) return nullptr;
     if (copy_count >= COPY_CACHE_MAX_ENTRIES || copy_pixels + w * h > COPY_CACHE_PIXEL_BUDGET) {
         drop_copies(nullptr);
-        s = copy_hash(t, from, w, h);
+        s = copy_hash(key);
     }
     // a copy that cannot be made is remembered as such, so it is not tried again
     CopyEntry &e = copy_table[s];
-    e = CopyEntry{t, from, w, h, nullptr, nullptr, 0, nullptr};
-    e.copy = make(t, from, w, h, &e.pixels, &e.pitch);
-    e.spans = e.copy ? (int16_t *)malloc(sizeof(int16_t) * 2 * (size_t)h) : nullptr;
+    e = CopyEntry{key, nullptr, nullptr, 0, w, h, SDL_Point{0, 0}, nullptr};
+    e.copy = make(key, &e.pixels, &e.pitch, &e.at);
+    if (e.copy) SDL_QueryTexture(e.copy, nullptr, nullptr, &e.pw, &e.ph);
+    e.spans = e.copy ? (int16_t *)malloc(sizeof(int16_t) * 2 * (size_t)e.ph) : nullptr;
     if (e.copy && !e.spans) {
         SDL_DestroyTexture(e.copy);
         e.copy = nullptr;
     }
-    for (int32_t y = 0; e.spans && y < h; y++) {
+    for (int32_t y = 0; e.spans && y < e.ph; y++) {
         const uint32_t *row = e.pixels + (size_t)y * e.pitch;
-        int32_t lo = 0, hi = w;
-        while (lo < w && !(row[lo] >> 24)) lo++;
+        int32_t lo = 0, hi = e.pw;
+        while (lo < e.pw && !(row[lo] >> 24)) lo++;
         while (hi > lo && !(row[hi - 1] >> 24)) hi--;
         e.spans[2 * y] = (int16_t)lo;
         e.spans[2 * y + 1] = (int16_t)hi;
@@ -452,10 +581,35 @@ bool draw_copy(const CopyEntry &e, Uint8 r, Uint8 g, Uint8 b, Uint8 a, SDL_Blend
 CopyEntry *usable_copy(const void *t, const SDL_Rect *src, const SDL_FRect *dst, SDL_Rect *d, SDL_Rect *vis,
                        CopyMaker make, bool unscaled_too, bool mirrored) {
     *d = SDL_Rect{(int)dst->x, (int)dst->y, (int)dst->w, (int)dst->h};
+    *vis = SDL_Rect{0, 0, 0, 0};
     const bool unscaled = d->w == src->w && d->h == src->h;
     if ((unscaled && !unscaled_too) || d->w <= 0 || d->h <= 0 || !copy_fits(*d, mirrored || unscaled, vis))
         return nullptr;
-    return find_copy(t, *src, d->w, d->h, make);
+    CopyKey key{};
+    key.source = t;
+    key.from = *src;
+    key.w = d->w;
+    key.h = d->h;
+    return find_copy(key, make);
+}
+
+// A stretch inside the surface that crosses the clip: SDL narrows it to the
+// clip; the copy is of that, keyed by the part of d that shows.
+CopyEntry *cut_copy(SDL_Texture *t, const SDL_Rect *src, const SDL_FRect *dst, SDL_Rect *d) {
+    *d = SDL_Rect{(int)dst->x, (int)dst->y, (int)dst->w, (int)dst->h};
+    SDL_Rect view, clip, vis;
+    SDL_RenderGetViewport(renderer, &view);
+    if (d->w <= 0 || d->h <= 0 || (d->w == src->w && d->h == src->h) || !SDL_RenderIsClipEnabled(renderer)) return nullptr;
+    SDL_RenderGetClipRect(renderer, &clip);
+    view.x = view.y = 0;
+    if (!SDL_IntersectRect(&clip, &view, &clip) || !SDL_IntersectRect(d, &clip, &vis)) return nullptr;
+    CopyKey key{};
+    key.source = t;
+    key.from = *src;
+    key.w = d->w;
+    key.h = d->h;
+    key.cut = SDL_Rect{vis.x - d->x, vis.y - d->y, vis.w, vis.h};
+    return find_copy(key, make_cut_copy, true);
 }
 
 // a registered texture's copy, with the texture's modulation
@@ -463,6 +617,10 @@ bool draw_texture_copy(SDL_Texture *t, const SDL_Rect *src, const SDL_FRect *dst
     if (!copy_cache_enabled || !t || renderer != copy_renderer || !is_source(t)) return false;
     SDL_Rect d, vis;
     CopyEntry *e = usable_copy(t, src, dst, &d, &vis, make_copy, false, mirrored);
+    if (!e && !mirrored && vis.w == -1 && (e = cut_copy(t, src, dst, &d)) != nullptr) {
+        d = SDL_Rect{d.x + e->at.x, d.y + e->at.y, e->pw, e->ph};
+        vis = d;
+    }
     if (!e) return false;
     Uint8 r, g, b, a;
     SDL_BlendMode blend;
@@ -470,6 +628,41 @@ bool draw_texture_copy(SDL_Texture *t, const SDL_Rect *src, const SDL_FRect *dst
     SDL_GetTextureAlphaMod(t, &a);
     SDL_GetTextureBlendMode(t, &blend);
     return draw_copy(*e, r, g, b, a, blend, d, vis, mirrored);
+}
+
+// a registered texture's turned copy, with the texture's modulation, where SDL
+// would turn it (and not draw it as an unturned copy)
+bool draw_turned_copy(SDL_Texture *t, const SDL_Rect *src, const SDL_FRect *dst, float angle, SDL_RendererFlip flip) {
+    const double turn = (double)angle;
+    if (!copy_cache_enabled || !t || renderer != copy_renderer || !is_source(t) ||
+        (flip == SDL_FLIP_NONE && (int)(turn / 360) == turn / 360) || (int)dst->w <= 0 || (int)dst->h <= 0)
+        return false;
+    float sx, sy;
+    SDL_RenderGetScale(renderer, &sx, &sy);
+    Uint8 r, g, b, a;
+    SDL_BlendMode blend;
+    SDL_GetTextureBlendMode(t, &blend);
+    // other blend modes turn a modulated copy, or blend the turn in other ways
+    if (sx != 1.0f || sy != 1.0f || (blend != SDL_BLENDMODE_BLEND && blend != SDL_BLENDMODE_ADD)) return false;
+    CopyKey key{};
+    key.source = t;
+    key.from = *src;
+    key.w = (int)dst->w;
+    key.h = (int)dst->h;
+    key.fw = dst->w;
+    key.fh = dst->h;
+    key.angle = angle;
+    key.flip = (int32_t)flip;
+    CopyEntry *e = find_copy(key, make_turned_copy, true);
+    if (!e) return false;
+    SDL_GetTextureColorMod(t, &r, &g, &b);
+    SDL_GetTextureAlphaMod(t, &a);
+    SDL_SetTextureColorMod(e->copy, r, g, b);
+    SDL_SetTextureAlphaMod(e->copy, a);
+    SDL_SetTextureBlendMode(e->copy, blend);
+    const SDL_Rect at = {(int)dst->x + e->at.x, (int)dst->y + e->at.y, e->pw, e->ph};
+    SDL_RenderCopy(renderer, e->copy, nullptr, &at);
+    return true;
 }
 
 }  // namespace
@@ -510,6 +703,10 @@ void copy_scaled(SDL_Texture *t, const SDL_Rect *src, const SDL_FRect *dst) {
     if (!draw_texture_copy(t, src, dst, false)) SDL_RenderCopyF(renderer, t, src, dst);
 }
 
+void copy_turned(SDL_Texture *t, const SDL_Rect *src, const SDL_FRect *dst, float angle, SDL_RendererFlip flip) {
+    if (!draw_turned_copy(t, src, dst, angle, flip)) SDL_RenderCopyExF(renderer, t, src, dst, (double)angle, nullptr, flip);
+}
+
 void copy_scaled_mirrored(SDL_Texture *t, const SDL_Rect *src, const SDL_FRect *dst) {
     if (!draw_texture_copy(t, src, dst, true)) SDL_RenderCopyExF(renderer, t, src, dst, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
 }
@@ -530,6 +727,18 @@ void copy_cache_forget_grey(const GreyImage *g) {
 }
 
 int32_t copy_cache_entries(void) { return copy_count; }
+
+int32_t copy_cache_turned_entries(void) {
+    int32_t n = 0;
+    for (const CopyEntry &e : copy_table) n += e.copy && e.key.angle != 0.0f;
+    return n;
+}
+
+int32_t copy_cache_cut_entries(void) {
+    int32_t n = 0;
+    for (const CopyEntry &e : copy_table) n += e.copy && e.key.cut.w > 0;
+    return n;
+}
 
 bool copy_cache_fill_opaque(const SDL_Rect &rect, uint32_t colour) {
     SDL_Rect vis;

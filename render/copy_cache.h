@@ -25,6 +25,7 @@ enum {
     COPY_CACHE_MAX_ENTRIES = 1536,
     COPY_CACHE_PIXEL_BUDGET = 2 << 20,  // 8 MiB of copies
     COPY_CACHE_SOURCES = 8,
+    COPY_CACHE_RECENT = 64,             // turns and cuts asked for once, remembered
 };
 
 // false: every copy goes straight to SDL (the tests compare both ways)
@@ -47,6 +48,11 @@ void copy_cache_forget(SDL_Texture *t);
 void copy_scaled(SDL_Texture *t, const SDL_Rect *src, const SDL_FRect *dst);
 // SDL_RenderCopyExF of the same, flipped left-right, at angle 0
 void copy_scaled_mirrored(SDL_Texture *t, const SDL_Rect *src, const SDL_FRect *dst);
+// SDL_RenderCopyExF(renderer, t, src, dst, angle, nullptr, flip) with t's
+// current modulation: SDL's own turned pixels are kept (made when the same
+// turn is asked for a second time, so one that changes every frame costs
+// nothing), and blended 1:1 by SDL as it blends them
+void copy_turned(SDL_Texture *t, const SDL_Rect *src, const SDL_FRect *dst, float angle, SDL_RendererFlip flip);
 // an image of two bytes a pixel, grey and alpha, as the language atlases are
 // stored: its copies are the pixels the same image decoded to RGBA gives
 struct GreyImage {
@@ -63,5 +69,7 @@ void copy_cache_forget_grey(const GreyImage *g);
 bool copy_cache_fill(const SDL_Rect &rect, uint32_t colour);
 // an opaque fill (no blending) of rect straight into the known target; false: SDL must
 bool copy_cache_fill_opaque(const SDL_Rect &rect, uint32_t colour);
-// copies held now (for tests and the benchmark)
+// copies held now (for tests and the benchmark), and of those the turned and the narrowed ones
 int32_t copy_cache_entries(void);
+int32_t copy_cache_turned_entries(void);
+int32_t copy_cache_cut_entries(void);

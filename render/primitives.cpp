@@ -51,7 +51,7 @@ static void draw_rotated(int32_t sprite, int alpha, float x, float y, float size
     else if (angle == 0.0f)
         copy_scaled_mirrored(sprite_atlas, &src, &dst);
     else
-        SDL_RenderCopyExF(renderer, sprite_atlas, &src, &dst, (double)angle, nullptr, flip);
+        copy_turned(sprite_atlas, &src, &dst, angle, flip);
 }
 
 void draw_sprite_rotated(int32_t sprite, int alpha, float x, float y, float size, float angle) {

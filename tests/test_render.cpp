@@ -336,9 +336,9 @@ TEST_F(RenderTest, FinaleDrawsTheHelicopterOnThePad) {
     EXPECT_FALSE(pixel(320, 160) == sprite_colour(SPRITE_HELICOPTER_A));
 }
 
-// The stretched copies kept on the software renderer change no pixel: busy
-// frames in a few languages (a new piece atlas each) drawn with the copies,
-// twice, and without them.
+// The copies kept on the software renderer change no pixel: busy frames in
+// a few languages (a new piece atlas each) drawn with the copies, three
+// times (turns and cuts are kept from the second), and without them.
 TEST_F(RenderTest, KeptScaledCopiesDrawTheSamePixelsAsSdl) {
     sprite_atlas = real_atlas;
     glow_atlas = real_glow;
@@ -351,14 +351,102 @@ TEST_F(RenderTest, KeptScaledCopiesDrawTheSamePixelsAsSdl) {
             draw_playing_frame();
             std::vector<Rgb> plain = snapshot();
             copy_cache_enabled = true;
-            for (int pass = 0; pass < 2; pass++) {
+            for (int pass = 0; pass < 3; pass++) {
                 draw_playing_frame();
                 ASSERT_TRUE(snapshot() == plain) << code << ", variant " << variant << ", pass " << pass;
             }
             EXPECT_GT(copy_cache_entries(), 20) << code;
+            // the people on the roofs and (but on the won screen) the helicopter; the people at the windows
+            EXPECT_GE(copy_cache_turned_entries(), variant == 2 ? 1 : 2) << code << ", variant " << variant;
+            EXPECT_GE(copy_cache_cut_entries(), 2) << code << ", variant " << variant;
         }
     }
     set_language((uint32_t)before);
+}
+
+// Turned sprites and stretches cut by the clip, drawn from kept copies, give
+// SDL's pixels to the byte: angles on and off the quarter turns, a whole turn
+// (which SDL draws unturned), mirrored, faded and tinted, fractional places,
+// at the edges of the clip and of the picture, sizes from tiny to large.
+TEST_F(RenderTest, KeptTurnsAndCutsDrawTheSamePixelsAsSdl) {
+    sprite_atlas = real_atlas;
+    glow_atlas = real_glow;
+    struct Turn {
+        int sprite, alpha;
+        float x, y, size, angle;
+        int mirrored;
+    };
+    const Turn turns[] = {
+        {SPRITE_HELICOPTER_A, 255, 500.0f, 300.0f, 120.0f, 6.0f, 0},
+        {SPRITE_HELICOPTER_B, 255, 500.3f, 300.7f, 120.0f, -3.25f, 1},
+        {SPRITE_HELICOPTER_A, 160, 30.0f, 70.0f, 110.0f, 8.0f, 0},
+        {SPRITE_BODY_BASE + 2, 255, 985.5f, 400.0f, 92.0f, 5.0f, 0},
+        {SPRITE_BODY_BASE + 4, 255, 200.0f, 730.0f, 92.0f, -5.0f, 1},
+        {SPRITE_BODY_BASE, 255, -20.0f, -10.0f, 92.0f, 5.0f, 0},
+        {SPRITE_HELICOPTER_A, 255, 400.0f, 400.0f, 120.0f, 90.0f, 0},
+        {SPRITE_HELICOPTER_A, 255, 400.0f, 400.0f, 121.5f, 180.0f, 1},
+        {SPRITE_HELICOPTER_A, 255, 400.0f, 400.0f, 120.0f, 360.0f, 0},
+        {SPRITE_HELICOPTER_A, 255, 400.0f, 400.0f, 120.0f, 360.0f, 1},
+        {SPRITE_PARACHUTE, 255, 600.0f, 200.0f, 3.0f, 33.0f, 0},
+        {SPRITE_FIRE_ENGINE, 200, 600.0f, 200.0f, 300.0f, 417.0f, 0},
+        {SPRITE_WATER_DROP, 255, 21.0f, 61.0f, 26.0f, 45.0f, 1},
+    };
+    const SDL_Rect play = {PLAY_X, PLAY_Y, PLAY_W, PLAY_H};
+    for (const Turn &t : turns)
+        for (int green : {255, 180}) {
+            SCOPED_TRACE(::testing::Message() << "sprite " << t.sprite << " at " << t.x << ", " << t.y << " size "
+                                              << t.size << " angle " << t.angle << (t.mirrored ? " mirrored" : "")
+                                              << " green " << green);
+            std::vector<Rgb> plain;
+            for (int pass = 0; pass < 4; pass++) {
+                copy_cache_enabled = pass > 0;
+                clear_black();
+                draw_sprite(SPRITE_FIRE_ENGINE, 0, 255, t.x, t.y, 150.0f);
+                SDL_RenderSetClipRect(renderer, &play);
+                SDL_SetTextureColorMod(sprite_atlas, 255, (Uint8)green, 255);
+                if (t.mirrored) draw_sprite_rotated_mirrored(t.sprite, t.alpha, t.x, t.y, t.size, t.angle);
+                else draw_sprite_rotated(t.sprite, t.alpha, t.x, t.y, t.size, t.angle);
+                SDL_SetTextureColorMod(sprite_atlas, 255, 255, 255);
+                if (pass == 0) plain = snapshot();
+                else ASSERT_TRUE(snapshot() == plain) << "pass " << pass;
+            }
+        }
+    SDL_RenderSetClipRect(renderer, nullptr);
+
+    // stretches crossing a clip inside the picture: sprites as at a window,
+    // glows (added) and tinted glows at every side of it
+    struct Cut {
+        SDL_Rect clip;
+        int kind;  // 0 sprite, 1 glow, 2 tinted glow
+        float x, y, size;
+    };
+    const Cut cuts[] = {
+        {{482, 279, 36, 42}, 0, 500.0f, 291.0f, 64.0f},   {{468, 255, 64, 24}, 0, 500.0f, 291.0f, 64.0f},
+        {{468, 255, 64, 24}, 0, 500.6f, 291.4f, 64.0f},   {{PLAY_X, PLAY_Y, PLAY_W, PLAY_H}, 1, 25.0f, 300.0f, 18.0f},
+        {{PLAY_X, PLAY_Y, PLAY_W, PLAY_H}, 2, 975.5f, 690.0f, 33.6f},
+        {{PLAY_X, PLAY_Y, PLAY_W, PLAY_H}, 2, 500.0f, 62.0f, 41.8f},
+        {{PLAY_X, PLAY_Y, PLAY_W, PLAY_H}, 1, 18.0f, 58.0f, 14.0f},
+        {{100, 100, 3, 5}, 0, 101.0f, 101.0f, 77.0f},
+    };
+    for (const Cut &c : cuts) {
+        SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " at " << c.x << ", " << c.y << " size " << c.size
+                                          << " clip " << c.clip.x << ", " << c.clip.y);
+        std::vector<Rgb> plain;
+        for (int pass = 0; pass < 3; pass++) {
+            copy_cache_enabled = pass > 0;
+            clear_black();
+            draw_sprite(SPRITE_FIRE_ENGINE, 0, 255, c.x, c.y, 150.0f);
+            SDL_RenderSetClipRect(renderer, &c.clip);
+            if (c.kind == 0) draw_sprite(SPRITE_HEAD_BASE + 4, 0, 255, c.x, c.y, c.size);
+            else if (c.kind == 1) draw_glow(colour_rgba(255, 200, 80, 230), c.x, c.y, c.size);
+            else draw_sprite_tinted(SPRITE_GLOW, colour_rgba(140, 200, 255, 170), c.x, c.y, c.size);
+            SDL_RenderSetClipRect(renderer, nullptr);
+            if (pass == 0) plain = snapshot();
+            else ASSERT_TRUE(snapshot() == plain) << "pass " << pass;
+        }
+    }
+    EXPECT_GE(copy_cache_turned_entries(), 8);
+    EXPECT_GE(copy_cache_cut_entries(), 6);
 }
 
 }  // namespace
