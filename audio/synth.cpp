@@ -433,14 +433,18 @@ void mix_audio(int16_t *out, int count)
             }
         }
 
+        const float music_volume = mixer.music_volume;
+        const float effect_volume = mixer.effect_volume;
+        int16_t *to = out + start;
+        // two loops: with the scaling in the same loop the compiler would
+        // branch around it instead of vectorising the clamp
         for (int i = 0; i < n; i++) {
-            float v = music[i] * mixer.music_volume * 0.6f + effects[i] * mixer.effect_volume * 0.7f;
-            if (v > 1.0f)
-                v = 1.0f;
-            if (v < -1.0f)
-                v = -1.0f;
-            out[start + i] = (int16_t)(int)(v * 30000.0f);
+            float v = music[i] * music_volume * 0.6f + effects[i] * effect_volume * 0.7f;
+            v = v > 1.0f ? 1.0f : v;
+            music[i] = v < -1.0f ? -1.0f : v;
         }
+        for (int i = 0; i < n; i++)
+            to[i] = (int16_t)(int)(music[i] * 30000.0f);
     }
 }
 
