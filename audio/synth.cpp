@@ -131,6 +131,24 @@ static inline uint64_t fixed_of(double step)
     return bits & PHASE_MASK;
 }
 
+// acc[i] += amp[i] * the wave at the fixed-point phases sum[i]
+template <int WAVE>
+static void add_tone(float *acc, const float *amp, const uint64_t *sum, int n, float duty)
+{
+    for (int i = 0; i < n; i++)
+        acc[i] += amp[i] * wave_value(WAVE, duty, (float)phase_of(sum[i]));
+}
+
+// the same for the phases p + step, p + 2 step, ...
+template <int WAVE>
+static void add_steady_tone(float *acc, const float *amp, uint64_t p, uint64_t step, int n, float duty)
+{
+    for (int i = 0; i < n; i++) {
+        p += step;
+        acc[i] += amp[i] * wave_value(WAVE, duty, (float)phase_of(p));
+    }
+}
+
 // Adds run (at most SYNTH_MIX_BLOCK) samples to acc, the same results as one
 // oscillator_sample per sample. A sample's envelope and pitch depend only on
 // its place in the note, so they are worked out first in plain loops the
@@ -209,31 +227,27 @@ static void render_run(Oscillator *osc, float *acc, int run)
             coarse |= (q[i] != 0.0f) & !((q[i] >= 0x1p-29f) & (q[i] < 1.0f));
         if (exact && !coarse) {
             uint64_t p = (uint64_t)scaled;
-            uint64_t sum[SYNTH_MIX_BLOCK];
             if (steady) {
                 const uint64_t step = fixed_of((double)q[0]);
-                for (int i = 0; i < n; i++) {
-                    p += step;
-                    sum[i] = p;
-                }
+                if (o.waveform == WAVE_PULSE)
+                    add_steady_tone<WAVE_PULSE>(acc, amp, p, step, n, o.duty);
+                else if (o.waveform == WAVE_TRIANGLE)
+                    add_steady_tone<WAVE_TRIANGLE>(acc, amp, p, step, n, o.duty);
+                else
+                    add_steady_tone<WAVE_SAW>(acc, amp, p, step, n, o.duty);
+                p += step * (uint64_t)n;
             } else {
+                uint64_t sum[SYNTH_MIX_BLOCK];
                 for (int i = 0; i < n; i++) {
                     p += fixed_of((double)q[i]);
                     sum[i] = p;
                 }
-            }
-            float x[SYNTH_MIX_BLOCK];
-            for (int i = 0; i < n; i++)
-                x[i] = (float)phase_of(sum[i]);
-            if (o.waveform == WAVE_PULSE) {
-                for (int i = 0; i < n; i++)
-                    acc[i] += amp[i] * wave_value(WAVE_PULSE, o.duty, x[i]);
-            } else if (o.waveform == WAVE_TRIANGLE) {
-                for (int i = 0; i < n; i++)
-                    acc[i] += amp[i] * wave_value(WAVE_TRIANGLE, o.duty, x[i]);
-            } else {
-                for (int i = 0; i < n; i++)
-                    acc[i] += amp[i] * wave_value(WAVE_SAW, o.duty, x[i]);
+                if (o.waveform == WAVE_PULSE)
+                    add_tone<WAVE_PULSE>(acc, amp, sum, n, o.duty);
+                else if (o.waveform == WAVE_TRIANGLE)
+                    add_tone<WAVE_TRIANGLE>(acc, amp, sum, n, o.duty);
+                else
+                    add_tone<WAVE_SAW>(acc, amp, sum, n, o.duty);
             }
             o.wave_phase = phase_of(p);
         } else {
