@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-enum { SYNTH_MIX_BLOCK = 256 };
+enum { SYNTH_MIX_BLOCK = 1024 };
 static const float SYNTH_RATE = (float)AUDIO_RATE;
 
 static uint32_t audio_device = 0;  // SDL_AudioDeviceID, 0 when none is open

@@ -464,12 +464,12 @@ TEST_F(AudioSynth, MixIsTheSumOfOneOscillatorSampleAtATime)
     }
 }
 
-// The mixer works in runs and blocks of 256; whatever buffer sizes the
+// The mixer works in runs and blocks of 1024; whatever buffer sizes the
 // device asks for, the sound is the one a mix of one sample at a time makes.
 // The effects include glides, steady tones, noise and steals.
 TEST_F(AudioSynth, MixDoesNotDependOnTheBufferSizes)
 {
-    const int sizes[] = {7, 255, 256, 257, 1000, 4096, 1};
+    const int sizes[] = {7, 1023, 1024, 1025, 800, 4096, 1};
     const int effects[] = {3, 11, 10, 2, 4, 1, 0, 5, 6, 7, 8, 9};
     for (int track = 0; track < MUSIC_TRACK_COUNT; track++) {
         std::vector<int16_t> runs[2];
