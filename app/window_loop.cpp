@@ -101,6 +101,17 @@ static void main_loop(void) {
 #endif
 }
 
+// With SDL's software renderer SDL 2 shows the window's pixels through a
+// texture of a hidden OpenGL renderer: under llvmpipe some 80 MB of driver
+// for a copy X11's shared memory makes as well, from the same RGB888 surface.
+// Other video drivers (Wayland) have only the texture, so they keep it; the
+// environment's SDL_FRAMEBUFFER_ACCELERATION still decides.
+static void software_framebuffer_native(void) {
+    const char *video = SDL_GetCurrentVideoDriver();
+    if (video && SDL_strcmp(video, "x11") == 0)
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+}
+
 static int sdl_failure(void) {
     fprintf(stderr, "SDL: %s\n", SDL_GetError());
     SDL_Quit();
@@ -126,7 +137,11 @@ int run_interactive(void) {
     main_window = SDL_CreateWindow(language_title(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    flags);
     if (!main_window) return sdl_failure();
+    const char *forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (forced && SDL_strcasecmp(forced, "software") == 0) software_framebuffer_native();
     SDL_Renderer *r = SDL_CreateRenderer(main_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // without an accelerated renderer the one left is the software one
+    if (!r) software_framebuffer_native();
     if (!r) r = SDL_CreateRenderer(main_window, -1, 0);
     if (!r) return sdl_failure();
 

@@ -2,9 +2,12 @@
 // "--test 1" (one picture) against decoding the images that picture shows,
 // and the two-minute autopilot run as a multiple of real time, with its
 // parts (simulation, mixing, the picture) timed in this process and the
-// peak memory of both runs.
+// peak memory of both runs; and the peak memory of the window replaying a
+// recording, on SDL's software renderer and on OpenGL.
 #include <benchmark/benchmark.h>
 
+#include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "app/screens.h"
@@ -173,5 +177,81 @@ void BM_headless_run_7200_parts(benchmark::State &state) {
     SDL_FreeSurface(surface);
 }
 BENCHMARK(BM_headless_run_7200_parts)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The window replaying a recording of level 1 (538 steps, nine seconds),
+// then a second of the title screen it ends on, with the render driver
+// forced: the peak resident size of that process (wait4). The replay's
+// agreement line on stderr says when it ended; a run that never says so in
+// 30 s is a failure. HOME is a fresh folder, so nothing of the user's is read
+// or written.
+RunResult run_window(const char *render_driver) {
+    RunResult r = {0.0, 0.0, false};
+    char home[] = "/tmp/pjok_bench_XXXXXX";
+    if (!mkdtemp(home)) return r;
+    int err[2];
+    if (pipe(err) != 0) return r;
+    Clock::time_point t0 = Clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(err[0]);
+        if (!freopen("/dev/null", "w", stdout) || dup2(err[1], 2) < 0) _exit(127);
+        setenv("HOME", home, 1);
+        setenv("SDL_RENDER_DRIVER", render_driver, 1);
+        execl(PJOK_BINARY, PJOK_BINARY, "--afspil", PJOK_WINDOW_REPLAY, (char *)nullptr);
+        _exit(127);
+    }
+    close(err[1]);
+    std::string said;
+    bool agreed = false;
+    Clock::time_point ended = t0;
+    while (pid > 0) {
+        double now = seconds_since(t0);
+        if (now > 30.0 || (agreed && seconds_since(ended) > 1.0)) break;
+        struct pollfd p = {err[0], POLLIN, 0};
+        if (poll(&p, 1, 50) > 0) {
+            char buffer[512];
+            ssize_t n = read(err[0], buffer, sizeof buffer);
+            if (n <= 0) break;  // the window is gone
+            said.append(buffer, (size_t)n);
+            if (!agreed && said.find("agrees with the recording") != std::string::npos) {
+                agreed = true;
+                ended = Clock::now();
+            }
+        }
+    }
+    close(err[0]);
+    int status = 0;
+    struct rusage usage;
+    if (pid > 0) kill(pid, SIGTERM);  // SDL makes it a quit
+    if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) {
+        r.seconds = seconds_since(t0);
+        r.peak_mib = (double)usage.ru_maxrss / 1024.0;
+        r.ok = agreed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    std::string clean = std::string("rm -rf '") + home + "'";
+    if (system(clean.c_str()) != 0) r.ok = false;
+    return r;
+}
+
+// arg 0: SDL's software renderer, 1: OpenGL. Skipped without a display.
+void BM_window_replay_peak(benchmark::State &state) {
+    const char *driver = state.range(0) ? "opengl" : "software";
+    state.SetLabel(driver);
+    if (!getenv("DISPLAY")) {
+        state.SkipWithError("no display");
+        return;
+    }
+    double peak = 0.0;
+    for (auto _ : state) {
+        RunResult r = run_window(driver);
+        if (!r.ok) {
+            state.SkipWithError("the window's replay failed");
+            break;
+        }
+        if (r.peak_mib > peak) peak = r.peak_mib;
+    }
+    state.counters["peak_MiB"] = peak;  // goal: at most 150 with the software renderer
+}
+BENCHMARK(BM_window_replay_peak)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace
