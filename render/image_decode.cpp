@@ -6,7 +6,10 @@
 // last huge page of a picture kept goes back (image_trim).
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+
+#include <SDL2/SDL_log.h>
 
 #include "render/big_blocks.h"
 
@@ -72,3 +75,235 @@ bool decode_image_into(const unsigned char *bytes, int32_t length, int channels,
 }
 
 void image_trim(void *pixels) { big_trim(pixels); }
+
+// A grey-and-alpha PNG (8 bits, not interlaced) inflated one deflate block
+// at a time and unfiltered row by row, as far as the rows asked for; the
+// inflated rows not yet unfiltered and the 32 KB of history the next block
+// may copy from are all of the stream it holds. Other PNGs are decoded
+// whole by the decoder above at the first request.
+struct GreyDecode {
+    const unsigned char *bytes;
+    int32_t length;
+    int w, h;
+    uint8_t *pixels;  // w x h x 2, filled from the top: rows_done rows
+    int rows_done;
+    bool failed, whole_file;  // whole_file: not ours to inflate; decode_whole on first need
+    unsigned char *stream;     // the IDAT chunks' data, joined
+    size_t stream_length;
+    stbi__zbuf z;              // its output: the window
+    size_t window_base;        // offset in the inflated stream of z.zout_start
+    bool final_block;
+};
+
+enum : size_t {
+    GREY_HISTORY = 32768,          // the farthest a deflate copy reaches back
+    GREY_WINDOW = 1u << 20,        // first size of the window; the decoder grows it for a bigger block
+    GREY_SLIDE = 256u << 10,       // the window slides once this much of it is used up
+};
+
+static uint32_t png_u32(const unsigned char *p) {
+    return ((uint32_t)p[0] << 24) | ((uint32_t)p[1] << 16) | ((uint32_t)p[2] << 8) | p[3];
+}
+
+// the IDAT data of a PNG that is 8-bit grey and alpha, not interlaced;
+// false for any other, which is then decoded whole
+static bool grey_png_stream(GreyDecode *d) {
+    static const unsigned char SIGNATURE[8] = {137, 'P', 'N', 'G', 13, 10, 26, 10};
+    const unsigned char *p = d->bytes, *end = d->bytes + d->length;
+    if (d->length < 33 || memcmp(p, SIGNATURE, 8) != 0) return false;
+    p += 8;
+    size_t total = 0;
+    bool header = false;
+    // a first pass for the stream's length, a second to join it
+    for (int pass = 0; pass < 2; pass++) {
+        const unsigned char *c = p;
+        size_t at = 0;
+        while (end - c >= 12) {
+            uint32_t n = png_u32(c);
+            if (n > (uint32_t)(end - c - 12)) return false;
+            const unsigned char *data = c + 8;
+            if (memcmp(c + 4, "IHDR", 4) == 0) {
+                if (pass == 1) {
+                    c += 12 + n;
+                    continue;
+                }
+                if (n != 13 || header) return false;
+                d->w = (int)png_u32(data);
+                d->h = (int)png_u32(data + 4);
+                // depth 8, grey and alpha, deflate, filters per row, not interlaced
+                if (d->w <= 0 || d->h <= 0 || d->w > (1 << 14) || d->h > (1 << 14) || data[8] != 8 ||
+                    data[9] != 4 || data[10] != 0 || data[11] != 0 || data[12] != 0)
+                    return false;
+                header = true;
+            } else if (memcmp(c + 4, "IDAT", 4) == 0) {
+                if (!header) return false;
+                if (pass == 0)
+                    total += n;
+                else
+                    memcpy(d->stream + at, data, n);
+                at += n;
+            } else if (memcmp(c + 4, "IEND", 4) == 0) {
+                break;
+            } else if (!(c[4] & 32)) {
+                return false;  // a chunk the picture needs that this reader does not know (a palette...)
+            }
+            c += 12 + n;
+        }
+        if (pass == 0) {
+            if (!header || total == 0) return false;
+            d->stream = (unsigned char *)big_malloc(total);
+            if (!d->stream) return false;
+            d->stream_length = total;
+        }
+    }
+    return true;
+}
+
+static int paeth(int a, int b, int c) {
+    int p = a + b - c, pa = abs(p - a), pb = abs(p - b), pc = abs(p - c);
+    if (pa <= pb && pa <= pc) return a;
+    return pb <= pc ? b : c;
+}
+
+// row r from its filter byte and bytes in raw, as the PNG filters define it
+static bool unfilter_row(GreyDecode *d, const unsigned char *raw, int r) {
+    const size_t n = (size_t)d->w * 2;
+    uint8_t *cur = d->pixels + (size_t)r * n;
+    const uint8_t *prior = r > 0 ? cur - n : nullptr;
+    const unsigned char *in = raw + 1;
+    switch (raw[0]) {
+    case 0: memcpy(cur, in, n); break;
+    case 1:
+        for (size_t k = 0; k < n; k++) cur[k] = (uint8_t)(in[k] + (k >= 2 ? cur[k - 2] : 0));
+        break;
+    case 2:
+        for (size_t k = 0; k < n; k++) cur[k] = (uint8_t)(in[k] + (prior ? prior[k] : 0));
+        break;
+    case 3:
+        for (size_t k = 0; k < n; k++)
+            cur[k] = (uint8_t)(in[k] + (((k >= 2 ? cur[k - 2] : 0) + (prior ? prior[k] : 0)) >> 1));
+        break;
+    case 4:
+        for (size_t k = 0; k < n; k++)
+            cur[k] = (uint8_t)(in[k] + paeth(k >= 2 ? cur[k - 2] : 0, prior ? prior[k] : 0,
+                                             k >= 2 && prior ? prior[k - 2] : 0));
+        break;
+    default: return stbi__err("invalid filter", "Corrupt PNG") && false;
+    }
+    return true;
+}
+
+GreyDecode *grey_decode_begin(const unsigned char *bytes, int32_t length, int *w, int *h, uint8_t **pixels) {
+    GreyDecode *d = (GreyDecode *)calloc(1, sizeof *d);
+    if (!d) return nullptr;
+    d->bytes = bytes;
+    d->length = length;
+    if (!grey_png_stream(d)) {
+        big_free(d->stream);
+        d->stream = nullptr;
+        d->whole_file = true;
+        int channels;
+        if (!stbi_info_from_memory(bytes, length, &d->w, &d->h, &channels)) {
+            free(d);
+            return nullptr;
+        }
+    }
+    d->pixels = (uint8_t *)big_malloc((size_t)d->w * (size_t)d->h * 2);
+    if (!d->pixels) {
+        big_free(d->stream);
+        free(d);
+        return nullptr;
+    }
+    *w = d->w;
+    *h = d->h;
+    *pixels = d->pixels;
+    return d;
+}
+
+// the whole picture by the decoder above, into the pixels
+static bool decode_whole(GreyDecode *d) {
+    d->whole_file = false;
+    if (!decode_image_into(d->bytes, d->length, 2, d->pixels, d->w, d->h)) return false;
+    d->rows_done = d->h;
+    return true;
+}
+
+// the next deflate block into the window, then every row it completes
+static bool inflate_block(GreyDecode *d) {
+    stbi__zbuf *a = &d->z;
+    if (!a->zout_start) {
+        char *window = (char *)decode_malloc(GREY_WINDOW);
+        if (!window) return false;
+        a->zbuffer = d->stream;
+        a->zbuffer_end = d->stream + d->stream_length;
+        a->zout_start = a->zout = window;
+        a->zout_end = window + GREY_WINDOW;
+        a->z_expandable = 1;
+        if (!stbi__parse_zlib_header(a)) return false;
+        a->num_bits = 0;
+        a->code_buffer = 0;
+    }
+    d->final_block = stbi__zreceive(a, 1);
+    int type = stbi__zreceive(a, 2);
+    if (type == 0) {
+        if (!stbi__parse_uncompressed_block(a)) return false;
+    } else if (type == 3) {
+        return stbi__err("bad block", "Corrupt PNG") && false;
+    } else {
+        if (type == 1) {
+            if (!stbi__zbuild_huffman(&a->z_length, stbi__zdefault_length, STBI__ZNSYMS)) return false;
+            if (!stbi__zbuild_huffman(&a->z_distance, stbi__zdefault_distance, 32)) return false;
+        } else if (!stbi__compute_huffman_codes(a)) {
+            return false;
+        }
+        if (!stbi__parse_huffman_block(a)) return false;
+    }
+    const size_t row_bytes = (size_t)d->w * 2 + 1;
+    const size_t inflated = d->window_base + (size_t)(a->zout - a->zout_start);
+    while (d->rows_done < d->h && (size_t)(d->rows_done + 1) * row_bytes <= inflated) {
+        if (!unfilter_row(d, (const unsigned char *)a->zout_start + (d->rows_done * row_bytes - d->window_base),
+                          d->rows_done))
+            return false;
+        d->rows_done++;
+    }
+    // what the rows no longer need, beyond the history, leaves the window
+    size_t keep = d->rows_done * row_bytes;
+    if (inflated > GREY_HISTORY && inflated - GREY_HISTORY < keep) keep = inflated - GREY_HISTORY;
+    if (keep >= d->window_base + GREY_SLIDE) {
+        size_t drop = keep - d->window_base;
+        memmove(a->zout_start, a->zout_start + drop, (size_t)(a->zout - a->zout_start) - drop);
+        a->zout -= drop;
+        d->window_base = keep;
+    }
+    if (d->final_block && d->rows_done < d->h) return stbi__err("not enough pixels", "Corrupt PNG") && false;
+    return true;
+}
+
+static void grey_decode_done(GreyDecode *d) {
+    decode_free(d->z.zout_start);
+    d->z.zout_start = nullptr;
+    big_free(d->stream);
+    d->stream = nullptr;
+    big_trim(d->pixels);
+}
+
+bool grey_decode_rows(GreyDecode *d, int rows) {
+    if (!d || d->failed) return false;
+    if (rows > d->h) rows = d->h;
+    if (d->rows_done >= rows) return true;
+    bool ok = d->whole_file ? decode_whole(d) : true;
+    while (ok && d->rows_done < rows) ok = inflate_block(d);
+    if (!ok) {
+        d->failed = true;
+        SDL_Log("Kunne ikke læse indlejret billede: %s", stbi_failure_reason());
+    }
+    if (!ok || d->rows_done == d->h) grey_decode_done(d);
+    return ok;
+}
+
+void grey_decode_end(GreyDecode *d) {
+    if (!d) return;
+    grey_decode_done(d);
+    big_free(d->pixels);
+    free(d);
+}

@@ -262,8 +262,8 @@ static void clear_round(SDL_Texture *city) {
 }
 
 void draw_scene(void) {
-    // the head-up display always draws text: the largest image is decoded
-    // first, while the fewest others are held (a headless run's peak memory)
+    // the head-up display always draws text (on a known target its atlas is
+    // decoded from the top down as far as the pieces drawn need)
     make_piece_texture();
     SDL_Texture *city = city_background(game.level);
     clear_round(city);

@@ -10,11 +10,14 @@ int32_t piece_texture_language = -1;
 // On a known software target the atlas is kept as decoded, grey and alpha,
 // half the memory of its RGBA texture: each piece is drawn from a copy
 // stretched from it, and the texture is made only for a piece that cannot be.
+// It is decoded from the top down as far as the pieces drawn need.
 static GreyImage piece_grey = {nullptr, 0, 0};
+static GreyDecode *piece_decode = nullptr;
 
 void forget_piece_grey(void) {
     copy_cache_forget_grey(&piece_grey);
-    free_grey((uint8_t *)piece_grey.pixels);
+    grey_decode_end(piece_decode);
+    piece_decode = nullptr;
     piece_grey = GreyImage{nullptr, 0, 0};
 }
 SDL_Texture *logo_texture = nullptr;
@@ -59,8 +62,11 @@ static void draw_piece(const PieceRect &r, uint32_t colour, float left, float ba
     SDL_Rect src = {r.x, r.y, r.w, r.h};
     SDL_FRect dst = {left - (float)r.margin_left * half, baseline - (float)r.ascent * half, (float)r.w * half,
                      (float)r.h * half};
-    if (piece_grey.pixels && !piece_texture && !copy_scaled_grey(&piece_grey, &src, &dst, colour))
-        piece_texture = texture_from_grey(piece_grey.pixels, piece_grey.w, piece_grey.h);
+    if (piece_grey.pixels && !piece_texture) {
+        if (!grey_decode_rows(piece_decode, r.y + r.h)) return;
+        if (!copy_scaled_grey(&piece_grey, &src, &dst, colour) && grey_decode_rows(piece_decode, piece_grey.h))
+            piece_texture = texture_from_grey(piece_grey.pixels, piece_grey.w, piece_grey.h);
+    }
     if (piece_texture) {
         SDL_SetTextureColorMod(piece_texture, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
         SDL_SetTextureAlphaMod(piece_texture, (colour >> 24) & 0xFF);
@@ -111,7 +117,10 @@ void make_piece_texture(void) {
     const LanguageRecord &l = language_table[current_language];
     if (copy_cache_target_known()) {
         int w = 0, h = 0;
-        piece_grey.pixels = grey_from_image(l.piece_atlas, l.piece_atlas_size, &w, &h);
+        uint8_t *pixels = nullptr;
+        piece_decode = grey_decode_begin(l.piece_atlas, l.piece_atlas_size, &w, &h, &pixels);
+        if (!piece_decode) SDL_Log("Kunne ikke læse indlejret billede: %s", "no picture header");
+        piece_grey.pixels = pixels;
         piece_grey.w = w;
         piece_grey.h = h;
     } else {

@@ -141,15 +141,6 @@ SDL_Texture *texture_from_grey(const uint8_t *pixels, int w, int h) {
     return t;
 }
 
-uint8_t *grey_from_image(const unsigned char *bytes, int32_t length, int *w, int *h) {
-    int channels;
-    uint8_t *pixels = stbi_load_from_memory(bytes, length, w, h, &channels, 2);
-    image_trim(pixels);
-    if (!pixels) SDL_Log("Kunne ikke læse indlejret billede: %s", stbi_failure_reason());
-    return pixels;
-}
-
-void free_grey(uint8_t *pixels) { stbi_image_free(pixels); }
 
 enum { FIXED_TEXTURES = 6, GLOW_TEXTURE = 1 };
 

@@ -76,11 +76,19 @@ void destroy_textures(void);
 SDL_Texture *texture_from_image(const unsigned char *bytes, int32_t length, bool scaled = false);
 // destroys a texture of texture_from_image, with its kept copies, and nulls it
 void destroy_image_texture(SDL_Texture **t);
-// an image decoded to grey and alpha (two bytes a pixel), for the software
-// renderer's copies (render/copy_cache.h); null (logged) when it cannot be
-// decoded. Freed with free_grey.
-uint8_t *grey_from_image(const unsigned char *bytes, int32_t length, int *w, int *h);
-void free_grey(uint8_t *pixels);
+// An image decoded to grey and alpha (two bytes a pixel), for the software
+// renderer's copies (render/copy_cache.h), from the top down only as far as
+// draws have needed: a PNG of grey and alpha is inflated block by block and unfiltered row by
+// row when grey_decode_rows asks for rows not yet there, so a picture that
+// shows text from the top part of a language's atlas never decodes the
+// rest. *pixels: w x h x 2 bytes, valid in the rows decoded; null when the
+// image's header cannot be read. Freed, pixels and all, with grey_decode_end.
+struct GreyDecode;
+GreyDecode *grey_decode_begin(const unsigned char *bytes, int32_t length, int *w, int *h, uint8_t **pixels);
+// true when the first `rows` rows (more than h: all) are decoded; false,
+// logged once, when they cannot be, and from then on
+bool grey_decode_rows(GreyDecode *d, int rows);
+void grey_decode_end(GreyDecode *d);
 // the RGBA texture such an image decodes to, on the software renderer only
 SDL_Texture *texture_from_grey(const uint8_t *pixels, int w, int h);
 
