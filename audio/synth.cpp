@@ -165,13 +165,25 @@ static void render_run(Oscillator *osc, float *acc, int run)
     // samples that sound; the one after them clears sounding
     const int n = run < left ? run : left > 0 ? left : 0;
 
-    float t[SYNTH_MIX_BLOCK];
+    // Without a glide t * 0 adds nothing to the pitch (t is in [0, 1) here)
+    // but may turn -0 into 0: a pitch without glide or vibrato is worked out once.
+    const double freq_span = o.freq_end - o.freq_start;
+    const bool glide = !(freq_span == 0.0 && first >= 0);
+    const bool steady = !glide && o.vibrato == 0.0f;
+    const float steady_f = (float)(o.freq_start + 0.0);
+
+    float t[SYNTH_MIX_BLOCK];  // kept for a glide only
     float amp[SYNTH_MIX_BLOCK];
     const float duration = (float)o.duration;
     const float vol_span = o.vol_end - o.vol_start;
-    for (int i = 0; i < n; i++) {
-        t[i] = (float)(first + i) / duration;
-        amp[i] = o.vol_start + t[i] * vol_span;
+    if (glide) {
+        for (int i = 0; i < n; i++) {
+            t[i] = (float)(first + i) / duration;
+            amp[i] = o.vol_start + t[i] * vol_span;
+        }
+    } else {
+        for (int i = 0; i < n; i++)
+            amp[i] = o.vol_start + (float)(first + i) / duration * vol_span;
     }
     const int attack_end = SYNTH_ATTACK_SAMPLES - first < n ? SYNTH_ATTACK_SAMPLES - first : n;
     for (int i = 0; i < attack_end; i++)
@@ -181,12 +193,6 @@ static void render_run(Oscillator *osc, float *acc, int run)
     for (int i = release_start; i < n; i++)
         amp[i] = amp[i] * (float)(left - i) / 240.0f;
 
-    // Pitch. Without a glide t * 0 adds nothing (t is in [0, 1) here) but
-    // may turn -0 into 0; a steady pitch is worked out once.
-    const double freq_span = o.freq_end - o.freq_start;
-    const bool glide = !(freq_span == 0.0 && first >= 0);
-    const bool steady = !glide && o.vibrato == 0.0f;
-    const float steady_f = (float)(o.freq_start + 0.0);
     float f[SYNTH_MIX_BLOCK];
     const int pitches = steady ? 1 : n;
     if (glide) {
