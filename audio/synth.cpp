@@ -149,13 +149,22 @@ static void add_steady_tone(float *acc, const float *amp, uint64_t p, uint64_t s
     }
 }
 
+// Where the processor has AVX2 the run loops take eight floats at a time
+// instead of four; every lane does the same float arithmetic in the same
+// order (AVX2 brings no fused multiply-add), so the samples are the same.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define SYNTH_WIDE __attribute__((target_clones("avx2", "default")))
+#else
+#define SYNTH_WIDE
+#endif
+
 // Adds run (at most SYNTH_MIX_BLOCK) samples to acc, the same results as one
 // oscillator_sample per sample. A sample's envelope and pitch depend only on
 // its place in the note, so they are worked out first in plain loops the
 // compiler vectorises; only the phase and the noise go from sample to
 // sample. A silent oscillator adds nothing (a zero sample cannot change the
 // output).
-static void render_run(Oscillator *osc, float *acc, int run)
+SYNTH_WIDE static void render_run(Oscillator *osc, float *acc, int run)
 {
     if (!osc->sounding)
         return;
@@ -398,7 +407,7 @@ void load_effect_segment(EffectSlot *slot)
     slot->countdown = osc->duration;
 }
 
-void mix_audio(int16_t *out, int count)
+SYNTH_WIDE void mix_audio(int16_t *out, int count)
 {
     if (count <= 0)
         return;
