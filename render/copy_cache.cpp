@@ -101,7 +101,7 @@ void drop_copies(const void *source) {
         while (copy_table[s].key.source) s = (s + 1) & (COPY_CACHE_SLOTS - 1);
         copy_table[s] = e;
         copy_count++;
-        copy_pixels += e.key.w * e.key.h;
+        copy_pixels += e.pw * e.ph;
     }
 }
 
@@ -360,7 +360,7 @@ CopyEntry *find_copy(const CopyKey &key, CopyMaker make, bool on_repeat = false)
         e.spans[2 * y + 1] = (int16_t)hi;
     }
     copy_count++;
-    copy_pixels += w * h;
+    copy_pixels += e.pw * e.ph;
     return e.copy ? &e : nullptr;
 }
 
@@ -671,6 +671,7 @@ bool copy_cache_enabled = false;
 
 void copy_cache_reset(SDL_Renderer *r, SDL_Surface *target) {
     drop_copies(nullptr);
+    memset(copy_recent, 0, sizeof copy_recent);
     copy_source_count = 0;
     copy_renderer = r;
     copy_target = target && target->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(target) ? target

@@ -118,6 +118,8 @@ class RenderTest : public ::testing::Test {
         return all;
     }
 
+    static void check_turns_and_cuts();
+
     // a level in flight with nothing burning and nobody left in the houses
     static void quiet_level(int level) {
         start_game(level);
@@ -367,10 +369,24 @@ TEST_F(RenderTest, KeptScaledCopiesDrawTheSamePixelsAsSdl) {
 // Turned sprites and stretches cut by the clip, drawn from kept copies, give
 // SDL's pixels to the byte: angles on and off the quarter turns, a whole turn
 // (which SDL draws unturned), mirrored, faded and tinted, fractional places,
-// at the edges of the clip and of the picture, sizes from tiny to large.
+// at the edges of the clip and of the picture, sizes from tiny to large; on
+// a known target, and on one the cache does not know (as in a window), where
+// SDL blends every copy.
 TEST_F(RenderTest, KeptTurnsAndCutsDrawTheSamePixelsAsSdl) {
     sprite_atlas = real_atlas;
     glow_atlas = real_glow;
+    for (bool known : {true, false}) {
+        SCOPED_TRACE(known ? "known target" : "unknown target");
+        copy_cache_reset(soft, known ? surface : nullptr);
+        for (SDL_Texture *t : {sprite_atlas, glow_atlas, small_glyph_texture, large_glyph_texture})
+            copy_cache_register(t);
+        check_turns_and_cuts();
+    }
+    copy_cache_reset(soft, surface);
+    for (SDL_Texture *t : {sprite_atlas, glow_atlas, small_glyph_texture, large_glyph_texture}) copy_cache_register(t);
+}
+
+void RenderTest::check_turns_and_cuts() {
     struct Turn {
         int sprite, alpha;
         float x, y, size, angle;
