@@ -118,4 +118,15 @@ void big_trim(void *p) {
     SDL_AtomicUnlock(&big_lock);
 }
 
+void big_release_after(void *p, size_t keep) {
+    SDL_AtomicLock(&big_lock);
+    for (BigBlock &b : big_table)
+        if (b.start && (char *)p >= b.start && (char *)p < b.start + b.mapped) {
+            size_t from = ((size_t)((char *)p - b.start) + keep + BIG_PAGE - 1) & ~(BIG_PAGE - 1);
+            if (from < b.mapped) madvise(b.start + from, b.mapped - from, MADV_DONTNEED);
+            break;
+        }
+    SDL_AtomicUnlock(&big_lock);
+}
+
 void big_blocks_for_sdl(void) { SDL_SetMemoryFunctions(exact_malloc, exact_calloc, exact_realloc, big_free); }

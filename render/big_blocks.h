@@ -22,6 +22,9 @@ void big_free(void *p);
 // back, so a picture kept for the run holds no more than it uses; nothing
 // for any other pointer
 void big_trim(void *p);
+// the pages of the big block that holds p from `keep` bytes past p on are
+// let go (they read as zeros when touched again); nothing for any other pointer
+void big_release_after(void *p, size_t keep);
 
 // SDL allocates through functions like these from now on, its big blocks
 // ending at their last 4 KB page (its surfaces are kept, and filled by SDL

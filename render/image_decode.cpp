@@ -76,16 +76,18 @@ bool decode_image_into(const unsigned char *bytes, int32_t length, int channels,
 
 void image_trim(void *pixels) { big_trim(pixels); }
 
-// A grey-and-alpha PNG (8 bits, not interlaced) inflated one deflate block
-// at a time and unfiltered row by row, as far as the rows asked for; the
-// inflated rows not yet unfiltered and the 32 KB of history the next block
-// may copy from are all of the stream it holds. Other PNGs are decoded
-// whole by the decoder above at the first request.
-struct GreyDecode {
+// A PNG of grey and alpha or of RGBA (8 bits, not interlaced) inflated one
+// deflate block at a time and unfiltered row by row, as far as the rows
+// asked for; the inflated rows not yet unfiltered and the 32 KB of history
+// the next block may copy from are all of the stream it holds. Other PNGs
+// are decoded whole by the decoder above at the first request.
+struct RowDecode {
     const unsigned char *bytes;
     int32_t length;
+    int channels;  // 2 or 4, as in the PNG
     int w, h;
-    uint8_t *pixels;  // w x h x 2, filled from the top: rows_done rows
+    uint8_t *pixels;  // w x h x channels, filled from the top: rows_done rows
+    bool own_pixels;
     int rows_done;
     bool failed, whole_file;  // whole_file: not ours to inflate; decode_whole on first need
     unsigned char *stream;     // the IDAT chunks' data, joined
@@ -105,9 +107,9 @@ static uint32_t png_u32(const unsigned char *p) {
     return ((uint32_t)p[0] << 24) | ((uint32_t)p[1] << 16) | ((uint32_t)p[2] << 8) | p[3];
 }
 
-// the IDAT data of a PNG that is 8-bit grey and alpha, not interlaced;
-// false for any other, which is then decoded whole
-static bool grey_png_stream(GreyDecode *d) {
+// the IDAT data of an 8-bit PNG of d->channels (grey and alpha, RGBA), not
+// interlaced; false for any other, which is then decoded whole
+static bool png_stream(RowDecode *d) {
     static const unsigned char SIGNATURE[8] = {137, 'P', 'N', 'G', 13, 10, 26, 10};
     const unsigned char *p = d->bytes, *end = d->bytes + d->length;
     if (d->length < 33 || memcmp(p, SIGNATURE, 8) != 0) return false;
@@ -130,9 +132,9 @@ static bool grey_png_stream(GreyDecode *d) {
                 if (n != 13 || header) return false;
                 d->w = (int)png_u32(data);
                 d->h = (int)png_u32(data + 4);
-                // depth 8, grey and alpha, deflate, filters per row, not interlaced
+                // depth 8, grey and alpha or RGBA, deflate, filters per row, not interlaced
                 if (d->w <= 0 || d->h <= 0 || d->w > (1 << 14) || d->h > (1 << 14) || data[8] != 8 ||
-                    data[9] != 4 || data[10] != 0 || data[11] != 0 || data[12] != 0)
+                    data[9] != (d->channels == 2 ? 4 : 6) || data[10] != 0 || data[11] != 0 || data[12] != 0)
                     return false;
                 header = true;
             } else if (memcmp(c + 4, "IDAT", 4) == 0) {
@@ -156,6 +158,7 @@ static bool grey_png_stream(GreyDecode *d) {
             d->stream_length = total;
         }
     }
+    big_trim(d->stream);
     return true;
 }
 
@@ -166,49 +169,58 @@ static int paeth(int a, int b, int c) {
 }
 
 // row r from its filter byte and bytes in raw, as the PNG filters define it
-static bool unfilter_row(GreyDecode *d, const unsigned char *raw, int r) {
-    const size_t n = (size_t)d->w * 2;
+static bool unfilter_row(RowDecode *d, const unsigned char *raw, int r) {
+    const size_t n = (size_t)d->w * d->channels, b = (size_t)d->channels;
     uint8_t *cur = d->pixels + (size_t)r * n;
     const uint8_t *prior = r > 0 ? cur - n : nullptr;
     const unsigned char *in = raw + 1;
     switch (raw[0]) {
     case 0: memcpy(cur, in, n); break;
     case 1:
-        for (size_t k = 0; k < n; k++) cur[k] = (uint8_t)(in[k] + (k >= 2 ? cur[k - 2] : 0));
+        for (size_t k = 0; k < n; k++) cur[k] = (uint8_t)(in[k] + (k >= b ? cur[k - b] : 0));
         break;
     case 2:
         for (size_t k = 0; k < n; k++) cur[k] = (uint8_t)(in[k] + (prior ? prior[k] : 0));
         break;
     case 3:
         for (size_t k = 0; k < n; k++)
-            cur[k] = (uint8_t)(in[k] + (((k >= 2 ? cur[k - 2] : 0) + (prior ? prior[k] : 0)) >> 1));
+            cur[k] = (uint8_t)(in[k] + (((k >= b ? cur[k - b] : 0) + (prior ? prior[k] : 0)) >> 1));
         break;
     case 4:
         for (size_t k = 0; k < n; k++)
-            cur[k] = (uint8_t)(in[k] + paeth(k >= 2 ? cur[k - 2] : 0, prior ? prior[k] : 0,
-                                             k >= 2 && prior ? prior[k - 2] : 0));
+            cur[k] = (uint8_t)(in[k] + paeth(k >= b ? cur[k - b] : 0, prior ? prior[k] : 0,
+                                             k >= b && prior ? prior[k - b] : 0));
         break;
     default: return stbi__err("invalid filter", "Corrupt PNG") && false;
     }
     return true;
 }
 
-GreyDecode *grey_decode_begin(const unsigned char *bytes, int32_t length, int *w, int *h, uint8_t **pixels) {
-    GreyDecode *d = (GreyDecode *)calloc(1, sizeof *d);
+RowDecode *row_decode_begin(const unsigned char *bytes, int32_t length, int channels, uint8_t *into, int *w,
+                            int *h, uint8_t **pixels) {
+    if (channels != 2 && channels != 4) return nullptr;
+    RowDecode *d = (RowDecode *)calloc(1, sizeof *d);
     if (!d) return nullptr;
     d->bytes = bytes;
     d->length = length;
-    if (!grey_png_stream(d)) {
+    d->channels = channels;
+    if (!png_stream(d)) {
         big_free(d->stream);
         d->stream = nullptr;
         d->whole_file = true;
-        int channels;
-        if (!stbi_info_from_memory(bytes, length, &d->w, &d->h, &channels)) {
+        int image_channels;
+        if (!stbi_info_from_memory(bytes, length, &d->w, &d->h, &image_channels)) {
             free(d);
             return nullptr;
         }
     }
-    d->pixels = (uint8_t *)big_malloc((size_t)d->w * (size_t)d->h * 2);
+    if (into && (d->w != *w || d->h != *h)) {
+        big_free(d->stream);
+        free(d);
+        return nullptr;
+    }
+    d->own_pixels = !into;
+    d->pixels = into ? into : (uint8_t *)big_malloc((size_t)d->w * (size_t)d->h * channels);
     if (!d->pixels) {
         big_free(d->stream);
         free(d);
@@ -221,15 +233,31 @@ GreyDecode *grey_decode_begin(const unsigned char *bytes, int32_t length, int *w
 }
 
 // the whole picture by the decoder above, into the pixels
-static bool decode_whole(GreyDecode *d) {
+static bool decode_whole(RowDecode *d) {
     d->whole_file = false;
-    if (!decode_image_into(d->bytes, d->length, 2, d->pixels, d->w, d->h)) return false;
+    if (!decode_image_into(d->bytes, d->length, d->channels, d->pixels, d->w, d->h)) return false;
     d->rows_done = d->h;
     return true;
 }
 
+// what the rows no longer need, beyond the history, leaves the window once
+// it is at least `least` bytes
+static void slide_window(RowDecode *d, size_t least) {
+    stbi__zbuf *a = &d->z;
+    const size_t row_bytes = (size_t)d->w * d->channels + 1;
+    const size_t inflated = d->window_base + (size_t)(a->zout - a->zout_start);
+    size_t keep = d->rows_done * row_bytes;
+    if (inflated < GREY_HISTORY) return;
+    if (inflated - GREY_HISTORY < keep) keep = inflated - GREY_HISTORY;
+    if (keep < d->window_base + least || keep <= d->window_base) return;
+    size_t drop = keep - d->window_base;
+    memmove(a->zout_start, a->zout_start + drop, (size_t)(a->zout - a->zout_start) - drop);
+    a->zout -= drop;
+    d->window_base = keep;
+}
+
 // the next deflate block into the window, then every row it completes
-static bool inflate_block(GreyDecode *d) {
+static bool inflate_block(RowDecode *d) {
     stbi__zbuf *a = &d->z;
     if (!a->zout_start) {
         char *window = (char *)decode_malloc(GREY_WINDOW);
@@ -258,7 +286,7 @@ static bool inflate_block(GreyDecode *d) {
         }
         if (!stbi__parse_huffman_block(a)) return false;
     }
-    const size_t row_bytes = (size_t)d->w * 2 + 1;
+    const size_t row_bytes = (size_t)d->w * d->channels + 1;
     const size_t inflated = d->window_base + (size_t)(a->zout - a->zout_start);
     while (d->rows_done < d->h && (size_t)(d->rows_done + 1) * row_bytes <= inflated) {
         if (!unfilter_row(d, (const unsigned char *)a->zout_start + (d->rows_done * row_bytes - d->window_base),
@@ -266,28 +294,20 @@ static bool inflate_block(GreyDecode *d) {
             return false;
         d->rows_done++;
     }
-    // what the rows no longer need, beyond the history, leaves the window
-    size_t keep = d->rows_done * row_bytes;
-    if (inflated > GREY_HISTORY && inflated - GREY_HISTORY < keep) keep = inflated - GREY_HISTORY;
-    if (keep >= d->window_base + GREY_SLIDE) {
-        size_t drop = keep - d->window_base;
-        memmove(a->zout_start, a->zout_start + drop, (size_t)(a->zout - a->zout_start) - drop);
-        a->zout -= drop;
-        d->window_base = keep;
-    }
     if (d->final_block && d->rows_done < d->h) return stbi__err("not enough pixels", "Corrupt PNG") && false;
+    slide_window(d, GREY_SLIDE);
     return true;
 }
 
-static void grey_decode_done(GreyDecode *d) {
+static void row_decode_done(RowDecode *d) {
     decode_free(d->z.zout_start);
     d->z.zout_start = nullptr;
     big_free(d->stream);
     d->stream = nullptr;
-    big_trim(d->pixels);
+    if (d->own_pixels) big_trim(d->pixels);
 }
 
-bool grey_decode_rows(GreyDecode *d, int rows) {
+bool row_decode_rows(RowDecode *d, int rows) {
     if (!d || d->failed) return false;
     if (rows > d->h) rows = d->h;
     if (d->rows_done >= rows) return true;
@@ -297,13 +317,21 @@ bool grey_decode_rows(GreyDecode *d, int rows) {
         d->failed = true;
         SDL_Log("Kunne ikke læse indlejret billede: %s", stbi_failure_reason());
     }
-    if (!ok || d->rows_done == d->h) grey_decode_done(d);
+    if (!ok || d->rows_done == d->h) {
+        row_decode_done(d);
+    } else if (d->z.zout_start) {
+        // until the next need the window holds the history alone
+        slide_window(d, 0);
+        big_release_after(d->z.zout_start, (size_t)(d->z.zout - d->z.zout_start));
+    }
     return ok;
 }
 
-void grey_decode_end(GreyDecode *d) {
+bool row_decode_holds(const RowDecode *d, int rows) { return d && (d->rows_done >= rows || d->rows_done >= d->h); }
+
+void row_decode_end(RowDecode *d) {
     if (!d) return;
-    grey_decode_done(d);
-    big_free(d->pixels);
+    row_decode_done(d);
+    if (d->own_pixels) big_free(d->pixels);
     free(d);
 }

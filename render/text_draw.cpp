@@ -12,11 +12,11 @@ int32_t piece_texture_language = -1;
 // stretched from it, and the texture is made only for a piece that cannot be.
 // It is decoded from the top down as far as the pieces drawn need.
 static GreyImage piece_grey = {nullptr, 0, 0};
-static GreyDecode *piece_decode = nullptr;
+static RowDecode *piece_decode = nullptr;
 
 void forget_piece_grey(void) {
     copy_cache_forget_grey(&piece_grey);
-    grey_decode_end(piece_decode);
+    row_decode_end(piece_decode);
     piece_decode = nullptr;
     piece_grey = GreyImage{nullptr, 0, 0};
 }
@@ -29,7 +29,8 @@ int32_t draw_glyph_text(const char *text, int large, int32_t align, uint32_t col
     const int16_t *cell_x = large ? LARGE_GLYPH_X : SMALL_GLYPH_X;
     const int16_t *cell_y = large ? LARGE_GLYPH_Y : SMALL_GLYPH_Y;
     const int16_t *widths = large ? LARGE_GLYPH_W : SMALL_GLYPH_W;
-    need_texture(large ? FIXED_LARGE_GLYPHS : FIXED_SMALL_GLYPHS);
+    const int32_t image = large ? FIXED_LARGE_GLYPHS : FIXED_SMALL_GLYPHS;
+    need_texture(image);
     SDL_Texture *texture = large ? large_glyph_texture : small_glyph_texture;
     int cell_h = large ? LARGE_GLYPH_HEIGHT : SMALL_GLYPH_HEIGHT;
 
@@ -46,6 +47,7 @@ int32_t draw_glyph_text(const char *text, int large, int32_t align, uint32_t col
         int w = widths[i];
         SDL_Rect src = {cell_x[i], cell_y[i], 2 * w, 2 * cell_h};
         SDL_FRect dst = {x, y, (float)w * scale, (float)cell_h * scale};
+        need_texture_rows(image, src.y + src.h);
         copy_scaled(texture, &src, &dst);
         x += (float)(w - GLYPH_ADVANCE_OVERLAP) * scale;
     }
@@ -63,8 +65,8 @@ static void draw_piece(const PieceRect &r, uint32_t colour, float left, float ba
     SDL_FRect dst = {left - (float)r.margin_left * half, baseline - (float)r.ascent * half, (float)r.w * half,
                      (float)r.h * half};
     if (piece_grey.pixels && !piece_texture) {
-        if (!grey_decode_rows(piece_decode, r.y + r.h)) return;
-        if (!copy_scaled_grey(&piece_grey, &src, &dst, colour) && grey_decode_rows(piece_decode, piece_grey.h))
+        if (!row_decode_rows(piece_decode, r.y + r.h)) return;
+        if (!copy_scaled_grey(&piece_grey, &src, &dst, colour) && row_decode_rows(piece_decode, piece_grey.h))
             piece_texture = texture_from_grey(piece_grey.pixels, piece_grey.w, piece_grey.h);
     }
     if (piece_texture) {
@@ -118,7 +120,7 @@ void make_piece_texture(void) {
     if (copy_cache_target_known()) {
         int w = 0, h = 0;
         uint8_t *pixels = nullptr;
-        piece_decode = grey_decode_begin(l.piece_atlas, l.piece_atlas_size, &w, &h, &pixels);
+        piece_decode = row_decode_begin(l.piece_atlas, l.piece_atlas_size, 2, nullptr, &w, &h, &pixels);
         if (!piece_decode) SDL_Log("Kunne ikke læse indlejret billede: %s", "no picture header");
         piece_grey.pixels = pixels;
         piece_grey.w = w;

@@ -94,8 +94,9 @@ void destroy_image_texture(SDL_Texture **t) { destroy_texture(t); }
 // On the software renderer a texture is a surface of its own: the image is
 // decoded straight into it, with no pixels of the decoder's to copy and free.
 // Elsewhere, or for an image whose header cannot be read, null with *tried
-// false: decode it as usual.
-static SDL_Texture *texture_decoded_into(const unsigned char *bytes, int32_t length, bool scaled, bool *tried) {
+// false: decode it as usual. rows: only begun here, decoded row by row later.
+static SDL_Texture *texture_decoded_into(const unsigned char *bytes, int32_t length, bool scaled, bool *tried,
+                                         RowDecode **rows = nullptr) {
     *tried = false;
     int w, h, channels;
     if (!copy_cache_wanted() || !stbi_info_from_memory(bytes, length, &w, &h, &channels)) return nullptr;
@@ -107,7 +108,10 @@ static SDL_Texture *texture_decoded_into(const unsigned char *bytes, int32_t len
         return nullptr;
     }
     *tried = true;
-    const bool decoded = decode_image_into(bytes, length, 4, (unsigned char *)pixels, w, h);
+    uint8_t *row_pixels;
+    const bool decoded = rows ? (*rows = row_decode_begin(bytes, length, 4, (uint8_t *)pixels, &w, &h,
+                                                          &row_pixels)) != nullptr
+                              : decode_image_into(bytes, length, 4, (unsigned char *)pixels, w, h);
     SDL_UnlockTexture(t);
     if (!decoded) {
         SDL_Log("Kunne ikke læse indlejret billede: %s", stbi_failure_reason());
@@ -158,6 +162,14 @@ static const int FIXED_TEXTURE_SOURCE[FIXED_TEXTURES] = {FIXED_SPRITES, FIXED_SP
 static const bool FIXED_TEXTURE_SCALED[FIXED_TEXTURES] = {true, true, false, false, true, true};
 
 uint8_t fixed_image_pending[FIXED_IMAGE_COUNT];
+RowDecode *fixed_rows[FIXED_IMAGE_COUNT];
+
+// On a known target the glyph fonts are decoded into their textures from the
+// top down, as far as the glyphs drawn need: a picture of Latin letters and
+// digits reads only the first row of cells.
+static bool decoded_by_rows(int32_t image) {
+    return (image == FIXED_SMALL_GLYPHS || image == FIXED_LARGE_GLYPHS) && copy_cache_target_known();
+}
 
 // On the software renderer the glow atlas holds the glow alone: only that
 // rectangle is ever drawn from it, and SDL's stretch reads nothing outside
@@ -270,7 +282,8 @@ void make_fixed_image(int32_t image) {
     bool tried;
     int first = 0;
     while (FIXED_TEXTURE_SOURCE[first] != image) first++;
-    SDL_Texture *into = texture_decoded_into(file.bytes, file.length, FIXED_TEXTURE_SCALED[first], &tried);
+    SDL_Texture *into = texture_decoded_into(file.bytes, file.length, FIXED_TEXTURE_SCALED[first], &tried,
+                                             decoded_by_rows(image) ? &fixed_rows[image] : nullptr);
     if (tried) {
         // the atlas's glow texture is made from the sprite texture's pixels
         *FIXED_TEXTURE_SLOTS[first] = into;
@@ -293,6 +306,17 @@ void make_fixed_image(int32_t image) {
     for (int t = 0; t < FIXED_TEXTURES; t++)
         if (FIXED_TEXTURE_SOURCE[t] == image) *FIXED_TEXTURE_SLOTS[t] = fixed_texture(t, d.pixels, d.w, d.h);
     stbi_image_free(d.pixels);
+}
+
+void make_fixed_rows(int32_t image, int rows) {
+    SDL_Texture *t = nullptr;
+    for (int k = 0; k < FIXED_TEXTURES && !t; k++)
+        if (FIXED_TEXTURE_SOURCE[k] == image) t = *FIXED_TEXTURE_SLOTS[k];
+    void *pixels;
+    int pitch;
+    if (!t || row_decode_holds(fixed_rows[image], rows) || SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return;
+    row_decode_rows(fixed_rows[image], rows);
+    SDL_UnlockTexture(t);
 }
 
 SDL_Texture *city_background(int32_t level) {
@@ -340,6 +364,10 @@ void destroy_textures(void) {
     SDL_Texture **all[] = {&sprite_atlas,        &glow_atlas,          &title_art_texture, &art_texture,
                            &small_glyph_texture, &large_glyph_texture, &white_texture,     &piece_texture,
                            &logo_texture};
+    for (RowDecode *&rows : fixed_rows) {
+        row_decode_end(rows);
+        rows = nullptr;
+    }
     for (SDL_Texture **t : all) destroy_texture(t);
     forget_piece_grey();
     piece_texture_language = -1;

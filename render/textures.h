@@ -64,6 +64,14 @@ void make_fixed_image(int32_t image);
 inline void need_texture(int32_t image) {
     if (fixed_image_pending[image]) make_fixed_image(image);
 }
+// and before it reads rows above `rows` of one that is decoded row by row
+// (the glyph fonts on a known target), once need_texture has made it
+struct RowDecode;
+extern RowDecode *fixed_rows[FIXED_IMAGE_COUNT];
+void make_fixed_rows(int32_t image, int rows);
+inline void need_texture_rows(int32_t image, int rows) {
+    if (fixed_rows[image]) make_fixed_rows(image, rows);
+}
 // releases every texture (the fixed ones, the city cache, the language's
 // atlas and logo) and forgets the renderer; call it before destroying that
 // renderer. create_textures may follow.
@@ -76,19 +84,23 @@ void destroy_textures(void);
 SDL_Texture *texture_from_image(const unsigned char *bytes, int32_t length, bool scaled = false);
 // destroys a texture of texture_from_image, with its kept copies, and nulls it
 void destroy_image_texture(SDL_Texture **t);
-// An image decoded to grey and alpha (two bytes a pixel), for the software
-// renderer's copies (render/copy_cache.h), from the top down only as far as
-// draws have needed: a PNG of grey and alpha is inflated block by block and unfiltered row by
-// row when grey_decode_rows asks for rows not yet there, so a picture that
-// shows text from the top part of a language's atlas never decodes the
-// rest. *pixels: w x h x 2 bytes, valid in the rows decoded; null when the
-// image's header cannot be read. Freed, pixels and all, with grey_decode_end.
-struct GreyDecode;
-GreyDecode *grey_decode_begin(const unsigned char *bytes, int32_t length, int *w, int *h, uint8_t **pixels);
+// An image decoded from the top down only as far as draws have needed: a
+// PNG of grey and alpha (channels 2, as the language atlases are kept for
+// the software renderer's copies, render/copy_cache.h) or of RGBA (4) is
+// inflated block by block and unfiltered row by row when row_decode_rows
+// asks for rows not yet there, so a picture that shows only text from the
+// top of an atlas never decodes the rest. into: the w x h x channels bytes
+// to fill, for an image of that size (*w, *h given); null: pixels of its
+// own, freed with it. *pixels: valid in the rows decoded. Null when the
+// image's header cannot be read or its size is not the one given.
+RowDecode *row_decode_begin(const unsigned char *bytes, int32_t length, int channels, uint8_t *into, int *w,
+                            int *h, uint8_t **pixels);
 // true when the first `rows` rows (more than h: all) are decoded; false,
 // logged once, when they cannot be, and from then on
-bool grey_decode_rows(GreyDecode *d, int rows);
-void grey_decode_end(GreyDecode *d);
+bool row_decode_rows(RowDecode *d, int rows);
+// the first `rows` rows are there already
+bool row_decode_holds(const RowDecode *d, int rows);
+void row_decode_end(RowDecode *d);
 // the RGBA texture such an image decodes to, on the software renderer only
 SDL_Texture *texture_from_grey(const uint8_t *pixels, int w, int h);
 

@@ -323,6 +323,18 @@ TEST_F(TextureTest, TexturesDecodedIntoTheirPixelsHoldTheImage) {
     create_textures_when_needed(soft, surface);
     need_texture(FIXED_SPRITES);
     need_texture(FIXED_SMALL_GLYPHS);
+    // the glyph font comes row by row as its glyphs are drawn: its lower
+    // rows are still clear after a draw of Latin digits from its first row
+    {
+        need_texture_rows(FIXED_SMALL_GLYPHS, 40);
+        void *pixels;
+        int pitch;
+        ASSERT_EQ(SDL_LockTexture(small_glyph_texture, nullptr, &pixels, &pitch), 0);
+        std::vector<uint8_t> clear((size_t)pitch * 100, 0);
+        EXPECT_EQ(memcmp((uint8_t *)pixels + (size_t)pitch * 348, clear.data(), clear.size()), 0);
+        SDL_UnlockTexture(small_glyph_texture);
+        need_texture_rows(FIXED_SMALL_GLYPHS, 448);
+    }
     struct {
         const char *what;
         SDL_Texture *t;

@@ -92,36 +92,43 @@ std::vector<uint8_t> make_png(int w, int h, int channels, const std::vector<int>
 
 // decodes in the given steps of rows, comparing each step's rows with the
 // decoder's whole picture; the last row is untouched until asked for
+// (into: decoded into memory of the caller's)
 void expect_rows_as_decoded(const std::string &what, const uint8_t *bytes, int32_t length,
-                            const std::vector<int> &steps) {
-    int w, h, channels;
-    uint8_t *want = stbi_load_from_memory(bytes, length, &w, &h, &channels, 2);
+                            const std::vector<int> &steps, int channels = 2, bool into = false) {
+    int w, h, image_channels;
+    uint8_t *want = stbi_load_from_memory(bytes, length, &w, &h, &image_channels, channels);
     ASSERT_NE(want, nullptr) << what;
-    int gw = 0, gh = 0;
+    int gw = into ? w : 0, gh = into ? h : 0;
+    std::vector<uint8_t> mine(into ? (size_t)w * h * channels : 0);
     uint8_t *pixels = nullptr;
-    GreyDecode *d = grey_decode_begin(bytes, length, &gw, &gh, &pixels);
+    RowDecode *d = row_decode_begin(bytes, length, channels, into ? mine.data() : nullptr, &gw, &gh, &pixels);
     ASSERT_NE(d, nullptr) << what;
     EXPECT_EQ(gw, w) << what;
     EXPECT_EQ(gh, h) << what;
-    const size_t row = (size_t)w * 2;
+    if (into) {
+        EXPECT_EQ(pixels, mine.data()) << what;
+    }
+    const size_t row = (size_t)w * channels;
     for (int rows : steps) {
-        ASSERT_TRUE(grey_decode_rows(d, rows)) << what << ", " << rows << " rows";
+        ASSERT_TRUE(row_decode_rows(d, rows)) << what << ", " << rows << " rows";
         int n = std::min(rows, h);
         EXPECT_EQ(memcmp(pixels, want, row * n), 0) << what << ", " << rows << " rows";
     }
     stbi_image_free(want);
-    grey_decode_end(d);
+    row_decode_end(d);
 }
 
 }  // namespace
 
-TEST(GreyDecode, RowsAreTheDecodersWhateverTheFiltersAndBlocks) {
+TEST(RowDecode, RowsAreTheDecodersWhateverTheFiltersAndBlocks) {
     struct {
         const char *what;
         int w, h, channels;
         std::vector<int> filters;
         size_t block, idat;
         std::vector<int> steps;
+        int asked = 2;  // the channels decoded to
+        bool into = false;
     } cases[] = {
         {"no filter, one row a block", 50, 40, 2, {0}, 101, 8192, {1, 2, 3, 39, 40}},
         {"sub", 33, 20, 2, {1}, 500, 77, {5, 20}},
@@ -130,11 +137,14 @@ TEST(GreyDecode, RowsAreTheDecodersWhateverTheFiltersAndBlocks) {
         {"paeth", 33, 20, 2, {4}, 999, 10, {20}},
         {"every filter by turns, first row too", 300, 700, 2, {4, 3, 2, 1, 0}, 65535, 8192, {1, 150, 400, 700}},
         {"a block longer than the first window", 4096, 300, 2, {0, 1}, 65535, 8192, {2, 299, 300}},
-        {"RGBA: decoded whole at the first need", 64, 30, 4, {0, 4}, 2000, 8192, {1, 30}},
+        {"RGBA, every filter", 64, 300, 4, {1, 2, 3, 4, 0}, 2000, 8192, {1, 30, 300}, 4},
+        {"RGBA into the caller's memory", 640, 300, 4, {4, 1}, 65535, 8192, {3, 100, 301}, 4, true},
+        {"RGBA asked as grey: decoded whole at the first need", 64, 30, 4, {0, 4}, 2000, 8192, {1, 30}},
+        {"grey asked as RGBA: the same", 64, 30, 2, {0, 4}, 2000, 8192, {1, 30}, 4, true},
     };
     for (auto &c : cases) {
         std::vector<uint8_t> png = make_png(c.w, c.h, c.channels, c.filters, c.block, c.idat);
-        expect_rows_as_decoded(c.what, png.data(), (int32_t)png.size(), c.steps);
+        expect_rows_as_decoded(c.what, png.data(), (int32_t)png.size(), c.steps, c.asked, c.into);
     }
     // every language's atlas, asked for in a few steps
     for (int l = 0; l < LANGUAGE_COUNT; l++) {
@@ -143,17 +153,17 @@ TEST(GreyDecode, RowsAreTheDecodersWhateverTheFiltersAndBlocks) {
     }
 }
 
-TEST(GreyDecode, OnlyTheRowsAskedForAndAFaultyStreamFailsOnce) {
+TEST(RowDecode, OnlyTheRowsAskedForAndAFaultyStreamFailsOnce) {
     std::vector<uint8_t> png = make_png(300, 700, 2, {0, 2}, 6010, 8192);  // ten rows a block
     int w, h;
     uint8_t *pixels;
-    GreyDecode *d = grey_decode_begin(png.data(), (int32_t)png.size(), &w, &h, &pixels);
+    RowDecode *d = row_decode_begin(png.data(), (int32_t)png.size(), 2, nullptr, &w, &h, &pixels);
     ASSERT_NE(d, nullptr);
     memset(pixels, 0xEE, (size_t)w * h * 2);  // rows not decoded yet are nobody's
-    ASSERT_TRUE(grey_decode_rows(d, 15));
+    ASSERT_TRUE(row_decode_rows(d, 15));
     std::vector<uint8_t> marks((size_t)w * 2 * 600, 0xEE);
     EXPECT_EQ(memcmp(pixels + (size_t)w * 2 * 100, marks.data(), marks.size()), 0) << "rows 100 on untouched";
-    grey_decode_end(d);
+    row_decode_end(d);
 
     // the stream cut short: the first rows come, the rest fail, and keep failing
     std::vector<uint8_t> cut = make_png(300, 700, 2, {0}, 6010, 1 << 20);
@@ -164,15 +174,21 @@ TEST(GreyDecode, OnlyTheRowsAskedForAndAFaultyStreamFailsOnce) {
     // IHDR (8 + 25 bytes), tEXt (15), then the IDAT's length and type
     for (int k = 0; k < 4; k++) broken[33 + 15 + k] = (uint8_t)(idat_length >> (24 - 8 * k));
     broken.insert(broken.end(), {0, 0, 0, 0, 0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82});
-    d = grey_decode_begin(broken.data(), (int32_t)broken.size(), &w, &h, &pixels);
+    d = row_decode_begin(broken.data(), (int32_t)broken.size(), 2, nullptr, &w, &h, &pixels);
     ASSERT_NE(d, nullptr);
-    EXPECT_TRUE(grey_decode_rows(d, 20));
-    EXPECT_FALSE(grey_decode_rows(d, 700));
-    EXPECT_FALSE(grey_decode_rows(d, 21)) << "once failed, always";
-    grey_decode_end(d);
+    EXPECT_TRUE(row_decode_rows(d, 20));
+    EXPECT_FALSE(row_decode_rows(d, 700));
+    EXPECT_FALSE(row_decode_rows(d, 21)) << "once failed, always";
+    row_decode_end(d);
+
+    // into memory for another size: refused before anything is written
+    std::vector<uint8_t> small((size_t)300 * 699 * 2);
+    w = 300;
+    h = 699;
+    EXPECT_EQ(row_decode_begin(png.data(), (int32_t)png.size(), 2, small.data(), &w, &h, &pixels), nullptr);
 
     static const uint8_t junk[40] = {1, 2, 3};
-    EXPECT_EQ(grey_decode_begin(junk, sizeof junk, &w, &h, &pixels), nullptr);
-    EXPECT_FALSE(grey_decode_rows(nullptr, 1));
-    grey_decode_end(nullptr);
+    EXPECT_EQ(row_decode_begin(junk, sizeof junk, 2, nullptr, &w, &h, &pixels), nullptr);
+    EXPECT_FALSE(row_decode_rows(nullptr, 1));
+    row_decode_end(nullptr);
 }
