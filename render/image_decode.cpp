@@ -78,9 +78,11 @@ void image_trim(void *pixels) { big_trim(pixels); }
 
 // A PNG of grey and alpha or of RGBA (8 bits, not interlaced) inflated one
 // deflate block at a time and unfiltered row by row, as far as the rows
-// asked for; the inflated rows not yet unfiltered and the 32 KB of history
-// the next block may copy from are all of the stream it holds. Other PNGs
-// are decoded whole by the decoder above at the first request.
+// asked for; of the inflated stream it holds the rows not yet unfiltered and
+// the 32 KB of history the next block may copy from. Other PNGs are decoded
+// whole by the decoder above at the first request. The blocks are read by
+// stb_image's own inflater, driven here through its internals (stbi__zbuf and
+// its block parsers, as in the stb_image 2.27 of Debian 12).
 struct RowDecode {
     const unsigned char *bytes;
     int32_t length;
@@ -98,9 +100,9 @@ struct RowDecode {
 };
 
 enum : size_t {
-    GREY_HISTORY = 32768,          // the farthest a deflate copy reaches back
-    GREY_WINDOW = 1u << 20,        // first size of the window; the decoder grows it for a bigger block
-    GREY_SLIDE = 256u << 10,       // the window slides once this much of it is used up
+    ROW_HISTORY = 32768,          // the farthest a deflate copy reaches back
+    ROW_WINDOW = 1u << 20,        // first size of the window; the decoder grows it for a bigger block
+    ROW_SLIDE = 256u << 10,       // the window slides once this much of it is used up
 };
 
 static uint32_t png_u32(const unsigned char *p) {
@@ -247,8 +249,8 @@ static void slide_window(RowDecode *d, size_t least) {
     const size_t row_bytes = (size_t)d->w * d->channels + 1;
     const size_t inflated = d->window_base + (size_t)(a->zout - a->zout_start);
     size_t keep = d->rows_done * row_bytes;
-    if (inflated < GREY_HISTORY) return;
-    if (inflated - GREY_HISTORY < keep) keep = inflated - GREY_HISTORY;
+    if (inflated < ROW_HISTORY) return;
+    if (inflated - ROW_HISTORY < keep) keep = inflated - ROW_HISTORY;
     if (keep < d->window_base + least || keep <= d->window_base) return;
     size_t drop = keep - d->window_base;
     memmove(a->zout_start, a->zout_start + drop, (size_t)(a->zout - a->zout_start) - drop);
@@ -260,12 +262,12 @@ static void slide_window(RowDecode *d, size_t least) {
 static bool inflate_block(RowDecode *d) {
     stbi__zbuf *a = &d->z;
     if (!a->zout_start) {
-        char *window = (char *)decode_malloc(GREY_WINDOW);
+        char *window = (char *)decode_malloc(ROW_WINDOW);
         if (!window) return false;
         a->zbuffer = d->stream;
         a->zbuffer_end = d->stream + d->stream_length;
         a->zout_start = a->zout = window;
-        a->zout_end = window + GREY_WINDOW;
+        a->zout_end = window + ROW_WINDOW;
         a->z_expandable = 1;
         if (!stbi__parse_zlib_header(a)) return false;
         a->num_bits = 0;
@@ -295,7 +297,7 @@ static bool inflate_block(RowDecode *d) {
         d->rows_done++;
     }
     if (d->final_block && d->rows_done < d->h) return stbi__err("not enough pixels", "Corrupt PNG") && false;
-    slide_window(d, GREY_SLIDE);
+    slide_window(d, ROW_SLIDE);
     return true;
 }
 
