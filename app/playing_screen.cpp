@@ -1,4 +1,5 @@
 // The playing screen: the scene with the pause, game-over and finale overlays.
+#include "app/main_loop.h"
 #include "app/screens.h"
 #include "game/game.h"
 #include "render/render.h"
@@ -10,6 +11,9 @@ int paused = 0;
 void draw_playing_frame(void) {
     const Colour white = colour_rgba(255, 255, 255, 255);
     draw_scene();
+    // the name entry, which writes the name in large glyphs, can follow
+    if ((game.phase == PHASE_GAME_OVER || game.phase == PHASE_FINALE) && rank_new_score(game.score) >= 0)
+        decode_fixed_image_ahead(FIXED_LARGE_GLYPHS);
     if (paused) {
         draw_band(300, 80);
         draw_string(STR_PAUSE, 500, 316, 1, ALIGN_CENTRE, white);

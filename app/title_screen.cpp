@@ -95,6 +95,8 @@ static void draw_high_score_page(void) {
 }
 
 void draw_title_screen(void) {
+    // until a game ends with a place in the table
+    release_fixed_image(FIXED_LARGE_GLYPHS);
     const int32_t t = ui_ticks;
     const int32_t city = (t / TITLE_CITY_STEPS) % CITY_COUNT;
     draw_city(city, 255);
@@ -126,4 +128,6 @@ void draw_title_screen(void) {
 
     fill_rect(0, 702, LOGICAL_WIDTH, 34, colour_rgba(8, 12, 28, 170));
     draw_string_fit(STR_CREDITS, 500, 708, 0, ALIGN_CENTRE, TITLE_GREY, 960);
+    // L shows the next language; decoded once this one's atlas is made
+    decode_language_ahead((get_language() + 1) % LANGUAGE_COUNT);
 }

@@ -20,6 +20,59 @@ void forget_piece_grey(void) {
     piece_decode = nullptr;
     piece_grey = GreyImage{nullptr, 0, 0};
 }
+// The window's atlas of the language that may come next, decoded grey on a
+// worker; made into the atlas texture when that language comes. Lives until
+// then, until another language is asked for, or destroy_textures.
+struct GreyAtlas {
+    GreyDecode *decode;  // null: none
+    uint8_t *pixels;
+    int w, h;
+    bool whole;  // every row decoded
+};
+
+// every row of a language's atlas, grey and alpha; ended with grey_decode_end
+static GreyAtlas decode_grey_atlas(int32_t language) {
+    const LanguageRecord &l = language_table[language];
+    GreyAtlas a = {nullptr, nullptr, 0, 0, false};
+    a.decode = grey_decode_begin(l.piece_atlas, l.piece_atlas_size, &a.w, &a.h, &a.pixels);
+    if (!a.decode) SDL_Log("Kunne ikke læse indlejret billede: %s", "no picture header");
+    a.whole = a.decode && grey_decode_rows(a.decode, a.h);
+    return a;
+}
+
+static SDL_Thread *ahead_worker = nullptr;
+static int32_t ahead_language = -1;
+static GreyAtlas ahead_atlas = {nullptr, nullptr, 0, 0, false};
+
+static int ahead_thread(void *) {
+    ahead_atlas = decode_grey_atlas(ahead_language);
+    return 0;
+}
+
+static void wait_for_ahead(void) {
+    if (ahead_worker) SDL_WaitThread(ahead_worker, nullptr);
+    ahead_worker = nullptr;
+}
+
+void forget_language_ahead(void) {
+    wait_for_ahead();
+    grey_decode_end(ahead_atlas.decode);
+    ahead_atlas = GreyAtlas{nullptr, nullptr, 0, 0, false};
+    ahead_language = -1;
+}
+
+void decode_language_ahead(int32_t language) {
+    // only the software renderer makes its atlas from the grey image
+    if (language == ahead_language || (uint32_t)language >= (uint32_t)LANGUAGE_COUNT || !renderer ||
+        !fixed_images_ahead() || !copy_cache_wanted() || copy_cache_target_known())
+        return;
+    forget_language_ahead();
+    if (language == piece_texture_language && piece_texture) return;
+    ahead_language = language;
+    ahead_worker = SDL_CreateThread(ahead_thread, "decode", nullptr);
+    if (!ahead_worker) ahead_language = -1;
+}
+
 SDL_Texture *logo_texture = nullptr;
 int32_t logo_texture_language = -1;
 int32_t logo_texture_w = 0, logo_texture_h = 0;
@@ -125,6 +178,18 @@ void make_piece_texture(void) {
         piece_grey.pixels = pixels;
         piece_grey.w = w;
         piece_grey.h = h;
+    } else if (copy_cache_wanted()) {
+        // decoded grey and spread into the texture: no RGBA copy of the
+        // image is held beside it
+        if (ahead_language == current_language) {
+            wait_for_ahead();
+            if (ahead_atlas.whole) piece_texture = texture_from_grey(ahead_atlas.pixels, ahead_atlas.w, ahead_atlas.h);
+            forget_language_ahead();
+        } else {
+            GreyAtlas a = decode_grey_atlas(current_language);
+            if (a.whole) piece_texture = texture_from_grey(a.pixels, a.w, a.h);
+            grey_decode_end(a.decode);
+        }
     } else {
         piece_texture = texture_from_image(l.piece_atlas, l.piece_atlas_size, true);
     }

@@ -48,6 +48,13 @@ int32_t draw_glyph_text_at(const char *text, int32_t x, int32_t y, int large, in
 void make_piece_texture(void);
 // frees the grey atlas a software target keeps instead of piece_texture
 void forget_piece_grey(void);
+// The window on the software renderer: starts decoding the atlas of a
+// language that may come next on a worker thread, so that the change to it
+// costs no decode (one at a time; asking for another drops the last). The
+// first draw in that language takes it, waiting for the worker if need be.
+void decode_language_ahead(int32_t language);
+// drops that decode, waiting for its worker (destroy_textures calls it)
+void forget_language_ahead(void);
 // the current language's textures and the language they were made for (-1: none yet)
 extern SDL_Texture *piece_texture;
 extern int32_t piece_texture_language;

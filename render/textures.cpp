@@ -171,6 +171,32 @@ static bool decoded_by_rows(int32_t image) {
     return (image == FIXED_SMALL_GLYPHS || image == FIXED_LARGE_GLYPHS) && copy_cache_target_known();
 }
 
+// The window's decodes ahead: one worker per image, its result taken by the
+// main thread (make_fixed_image) once done, or waited for when a draw needs
+// it first. Lives from decode_fixed_image_ahead until the textures are made
+// or released.
+static bool window_decodes = false;
+static SDL_Thread *ahead_worker[FIXED_IMAGE_COUNT];
+static DecodedImage ahead_image[FIXED_IMAGE_COUNT];
+static SDL_atomic_t ahead_done[FIXED_IMAGE_COUNT];
+
+static int ahead_thread(void *image) {
+    DecodedImage *d = (DecodedImage *)image;
+    decode_image(d);
+    SDL_AtomicSet(&ahead_done[d - ahead_image], 1);
+    return 0;
+}
+
+// the worker's image, waited for; null pixels without one
+static DecodedImage take_ahead_image(int32_t image) {
+    DecodedImage d = {nullptr, 0, nullptr, 0, 0, nullptr};
+    if (!ahead_worker[image]) return d;
+    SDL_WaitThread(ahead_worker[image], nullptr);
+    ahead_worker[image] = nullptr;
+    d = ahead_image[image];
+    return d;
+}
+
 // On the software renderer the glow atlas holds the glow alone: only that
 // rectangle is ever drawn from it, and SDL's stretch reads nothing outside
 // its source rectangle, so the pixels drawn are the same for 11 MB less.
@@ -203,6 +229,7 @@ static void white_texture_make(void) {
 
 static void start_textures(SDL_Renderer *r, SDL_Surface *target, uint8_t pending) {
     renderer = r;
+    window_decodes = !pending;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     copy_cache_reset(r, target);
     for (uint8_t &p : fixed_image_pending) p = pending;
@@ -221,7 +248,8 @@ void create_textures(SDL_Renderer *r, SDL_Surface *target) {
     bool later[FIXED_IMAGE_COUNT];
     for (int i = 0; i < FIXED_IMAGE_COUNT; i++) {
         images[i] = DecodedImage{FIXED_IMAGE_FILES[i].bytes, FIXED_IMAGE_FILES[i].length, nullptr, 0, 0, nullptr};
-        later[i] = !page_image_ready(i);
+        // the large glyphs only a few screens show, decoded ahead of them
+        later[i] = !page_image_ready(i) || i == FIXED_LARGE_GLYPHS;
         fixed_image_pending[i] = later[i];
     }
     // a worker that cannot be started leaves its decode to this thread
@@ -279,26 +307,30 @@ void make_fixed_image(int32_t image) {
     if (!page_image_ready(image)) return;
     fixed_image_pending[image] = 0;
     const EmbeddedImage &file = FIXED_IMAGE_FILES[image];
-    bool tried;
-    int first = 0;
-    while (FIXED_TEXTURE_SOURCE[first] != image) first++;
-    SDL_Texture *into = texture_decoded_into(file.bytes, file.length, FIXED_TEXTURE_SCALED[first], &tried,
-                                             decoded_by_rows(image) ? &fixed_rows[image] : nullptr);
-    if (tried) {
-        // the atlas's glow texture is made from the sprite texture's pixels
-        *FIXED_TEXTURE_SLOTS[first] = into;
-        void *pixels;
-        int pitch, w, h;
-        for (int t = first + 1; into && t < FIXED_TEXTURES && FIXED_TEXTURE_SOURCE[t] == image; t++)
-            if (SDL_QueryTexture(into, nullptr, nullptr, &w, &h) == 0 &&
-                SDL_LockTexture(into, nullptr, &pixels, &pitch) == 0) {
-                *FIXED_TEXTURE_SLOTS[t] = fixed_texture(t, (const unsigned char *)pixels, w, h);
-                SDL_UnlockTexture(into);
-            }
-        return;
+    // the pixels of a decode ahead are uploaded as they are
+    DecodedImage d = take_ahead_image(image);
+    if (!d.bytes) {
+        bool tried;
+        int first = 0;
+        while (FIXED_TEXTURE_SOURCE[first] != image) first++;
+        SDL_Texture *into = texture_decoded_into(file.bytes, file.length, FIXED_TEXTURE_SCALED[first], &tried,
+                                                 decoded_by_rows(image) ? &fixed_rows[image] : nullptr);
+        if (tried) {
+            // the atlas's glow texture is made from the sprite texture's pixels
+            *FIXED_TEXTURE_SLOTS[first] = into;
+            void *pixels;
+            int pitch, w, h;
+            for (int t = first + 1; into && t < FIXED_TEXTURES && FIXED_TEXTURE_SOURCE[t] == image; t++)
+                if (SDL_QueryTexture(into, nullptr, nullptr, &w, &h) == 0 &&
+                    SDL_LockTexture(into, nullptr, &pixels, &pitch) == 0) {
+                    *FIXED_TEXTURE_SLOTS[t] = fixed_texture(t, (const unsigned char *)pixels, w, h);
+                    SDL_UnlockTexture(into);
+                }
+            return;
+        }
+        d = DecodedImage{file.bytes, file.length, nullptr, 0, 0, nullptr};
+        decode_image(&d);
     }
-    DecodedImage d = {file.bytes, file.length, nullptr, 0, 0, nullptr};
-    decode_image(&d);
     if (!d.pixels) {
         SDL_Log("Kunne ikke læse indlejret billede: %s", d.failure ? d.failure : "?");
         return;
@@ -317,6 +349,32 @@ void make_fixed_rows(int32_t image, int rows) {
     if (!t || row_decode_holds(fixed_rows[image], rows) || SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return;
     row_decode_rows(fixed_rows[image], rows);
     SDL_UnlockTexture(t);
+}
+
+void decode_fixed_image_ahead(int32_t image) {
+    if (!window_decodes || (uint32_t)image >= (uint32_t)FIXED_IMAGE_COUNT || !fixed_image_pending[image]) return;
+    if (!page_image_ready(image)) return;
+    if (ahead_worker[image]) {
+        if (SDL_AtomicGet(&ahead_done[image])) make_fixed_image(image);
+        return;
+    }
+    ahead_image[image] = DecodedImage{FIXED_IMAGE_FILES[image].bytes, FIXED_IMAGE_FILES[image].length, nullptr, 0, 0,
+                                      nullptr};
+    SDL_AtomicSet(&ahead_done[image], 0);
+    // without a worker the first draw that needs the image decodes it
+    ahead_worker[image] = SDL_CreateThread(ahead_thread, "decode", &ahead_image[image]);
+}
+
+bool fixed_images_ahead(void) { return window_decodes; }
+
+void release_fixed_image(int32_t image) {
+    if (!window_decodes || (uint32_t)image >= (uint32_t)FIXED_IMAGE_COUNT) return;
+    DecodedImage d = take_ahead_image(image);
+    stbi_image_free(d.pixels);
+    if (fixed_image_pending[image]) return;
+    for (int t = 0; t < FIXED_TEXTURES; t++)
+        if (FIXED_TEXTURE_SOURCE[t] == image) destroy_texture(FIXED_TEXTURE_SLOTS[t]);
+    fixed_image_pending[image] = 1;
 }
 
 SDL_Texture *city_background(int32_t level) {
@@ -369,7 +427,10 @@ void destroy_textures(void) {
         rows = nullptr;
     }
     for (SDL_Texture **t : all) destroy_texture(t);
+    for (int i = 0; i < FIXED_IMAGE_COUNT; i++) stbi_image_free(take_ahead_image(i).pixels);
+    window_decodes = false;
     forget_piece_grey();
+    forget_language_ahead();
     piece_texture_language = -1;
     logo_texture_language = -1;
     for (uint8_t &p : fixed_image_pending) p = 0;

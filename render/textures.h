@@ -49,9 +49,9 @@ enum FixedImage : int32_t {
     FIXED_SPRITES, FIXED_TITLE_ART, FIXED_ART, FIXED_SMALL_GLYPHS, FIXED_LARGE_GLYPHS, FIXED_IMAGE_COUNT,
 };
 
-// keeps the renderer every later draw uses and makes the fixed textures,
-// decoding their images side by side. target: for a software renderer, the
-// surface it draws into, when known (render/copy_cache.h)
+// keeps the renderer every later draw uses and makes the fixed textures but
+// the large glyphs, decoding their images side by side. target: for a
+// software renderer, the surface it draws into, when known (render/copy_cache.h)
 void create_textures(SDL_Renderer *r, SDL_Surface *target = nullptr);
 // the same for a run that draws few pictures: only the white texture now,
 // each fixed texture when a draw first needs it (need_texture), so a run
@@ -72,6 +72,16 @@ void make_fixed_rows(int32_t image, int rows);
 inline void need_texture_rows(int32_t image, int rows) {
     if (fixed_rows[image]) make_fixed_rows(image, rows);
 }
+// The window holds an image only while a screen that shows it can come
+// soon: decode_fixed_image_ahead starts decoding it on a worker thread (once;
+// later calls make its textures when the decode is done), and a draw that
+// needs it first waits for the worker. release_fixed_image frees its
+// textures until it is needed again. Both do nothing in a run made with
+// create_textures_when_needed.
+void decode_fixed_image_ahead(int32_t image);
+void release_fixed_image(int32_t image);
+// true in the window (create_textures), which decodes ahead
+bool fixed_images_ahead(void);
 // releases every texture (the fixed ones, the city cache, the language's
 // atlas and logo) and forgets the renderer; call it before destroying that
 // renderer. create_textures may follow.

@@ -17,6 +17,8 @@
 #include "text/strings.h"
 #include "tests/soft_target.h"
 
+#include <stb/stb_image.h>
+
 namespace {
 
 enum { EN = 5, HU = 15, HE = 20, AR = 21, UR = 23, HI = 24, ID = 28, ZH = 31, W = 1000, H = 736 };
@@ -71,6 +73,7 @@ class StringsTest : public ::testing::Test {
     }
 
     static void TearDownTestSuite() {
+        forget_language_ahead();
         destroy_image_texture(&piece_texture);
         destroy_image_texture(&logo_texture);
         forget_textures();
@@ -447,6 +450,50 @@ TEST_F(StringsTest, IdAboveTheTableDrawsNothing) {
     EXPECT_TRUE(blank());
 }
 
+// true when piece_texture holds the RGBA decode of the language's atlas
+bool atlas_is_rgba_decode(int language) {
+    const LanguageRecord &l = language_table[language];
+    int w, h, c;
+    unsigned char *rgba = stbi_load_from_memory(l.piece_atlas, l.piece_atlas_size, &w, &h, &c, 4);
+    void *pixels;
+    int pitch, tw = 0, th = 0;
+    bool same = rgba && piece_texture && SDL_QueryTexture(piece_texture, nullptr, nullptr, &tw, &th) == 0 &&
+                tw == w && th == h && SDL_LockTexture(piece_texture, nullptr, &pixels, &pitch) == 0;
+    for (int y = 0; same && y < h; y++)
+        same = memcmp((unsigned char *)pixels + (size_t)y * pitch, rgba + (size_t)y * w * 4, (size_t)w * 4) == 0;
+    if (same) SDL_UnlockTexture(piece_texture);
+    stbi_image_free(rgba);
+    return same;
+}
+
+// The window decodes the atlas of the language L would show next on a
+// worker; the first draw in that language makes it from that decode, with
+// the same pixels. Asking for another language drops the last decode, and a
+// change to a language not decoded ahead decodes it then.
+TEST_F(StringsTest, NextLanguageDecodedAhead) {
+    set_language(EN);
+    draw_string(STR_PRESS_ENTER, 500, 300, 0, ALIGN_CENTRE, WHITE);
+    decode_language_ahead(AR);
+    set_language(AR);
+    draw_string(STR_PRESS_ENTER, 500, 300, 0, ALIGN_CENTRE, WHITE);
+    EXPECT_EQ(piece_texture_language, AR);
+    EXPECT_TRUE(atlas_is_rgba_decode(AR));
+
+    decode_language_ahead(HE);
+    decode_language_ahead(ZH);
+    set_language(HE);
+    draw_string(STR_PRESS_ENTER, 500, 300, 0, ALIGN_CENTRE, WHITE);
+    EXPECT_TRUE(atlas_is_rgba_decode(HE));
+    set_language(ZH);
+    draw_string(STR_PRESS_ENTER, 500, 300, 0, ALIGN_CENTRE, WHITE);
+    EXPECT_TRUE(atlas_is_rgba_decode(ZH));
+    decode_language_ahead(EN);
+    forget_language_ahead();
+    set_language(EN);
+    draw_string(STR_PRESS_ENTER, 500, 300, 0, ALIGN_CENTRE, WHITE);
+    EXPECT_TRUE(atlas_is_rgba_decode(EN));
+}
+
 // The atlas and the logo are made for the language in use and replaced on
 // the first draw after a change; measuring the logo draws nothing.
 TEST_F(StringsTest, TexturesFollowTheLanguage) {
@@ -463,6 +510,9 @@ TEST_F(StringsTest, TexturesFollowTheLanguage) {
         EXPECT_EQ(w, 4096);
         EXPECT_EQ(h, atlas_height(language_table[language]));
         EXPECT_FALSE(blank());
+        // on the software renderer the atlas is decoded grey and spread into
+        // the texture: the same bytes as its RGBA decode
+        EXPECT_TRUE(atlas_is_rgba_decode(language)) << language;
 
         clear();
         int expected = 104 * logo_width(language_table[language]) / 208;

@@ -231,6 +231,73 @@ TEST_F(TextureTest, DestroyTexturesLeavesNothingBehind) {
     destroy_textures();
 }
 
+// true when a streaming texture holds exactly the RGBA that stbi decodes the image to
+bool texture_holds_image(SDL_Texture *t, const unsigned char *bytes, int32_t length) {
+    int w, h, c;
+    unsigned char *px = stbi_load_from_memory(bytes, length, &w, &h, &c, 4);
+    void *pixels;
+    int pitch;
+    bool same = px && t && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0;
+    for (int y = 0; same && y < h; y++)
+        same = memcmp((unsigned char *)pixels + (size_t)y * pitch, px + (size_t)y * w * 4, (size_t)w * 4) == 0;
+    if (t && px) SDL_UnlockTexture(t);
+    stbi_image_free(px);
+    return same;
+}
+
+// The window makes the large glyphs only for the screens that show them:
+// decoded ahead on a worker (its result taken by a later call), or at once by
+// the first draw that needs them, and freed again by release. A run that
+// makes its textures when needed ignores both calls.
+TEST_F(TextureTest, WindowHoldsTheLargeGlyphsOnlyWhileAScreenCanShowThem) {
+    auto wait_for_ahead = [] {
+        for (int i = 0; i < 500 && fixed_image_pending[FIXED_LARGE_GLYPHS]; i++) {
+            decode_fixed_image_ahead(FIXED_LARGE_GLYPHS);
+            SDL_Delay(2);
+        }
+    };
+    create_textures(soft);
+    EXPECT_NE(small_glyph_texture, nullptr);
+    EXPECT_EQ(large_glyph_texture, nullptr);
+    EXPECT_EQ(fixed_image_pending[FIXED_LARGE_GLYPHS], 1);
+
+    draw_glyph_text_at("Pjok", 500, 300, 1, ALIGN_CENTRE, 0xFFFFFFFFu);  // no decode ahead: the draw decodes
+    EXPECT_EQ(fixed_image_pending[FIXED_LARGE_GLYPHS], 0);
+    EXPECT_TRUE(texture_holds_image(large_glyph_texture, LARGE_GLYPHS_PNG, LARGE_GLYPHS_PNG_LENGTH));
+    decode_fixed_image_ahead(FIXED_LARGE_GLYPHS);  // made already: nothing to do
+    release_fixed_image(FIXED_LARGE_GLYPHS);
+    EXPECT_EQ(large_glyph_texture, nullptr);
+    EXPECT_EQ(fixed_image_pending[FIXED_LARGE_GLYPHS], 1);
+
+    wait_for_ahead();
+    EXPECT_EQ(fixed_image_pending[FIXED_LARGE_GLYPHS], 0);
+    EXPECT_TRUE(texture_holds_image(large_glyph_texture, LARGE_GLYPHS_PNG, LARGE_GLYPHS_PNG_LENGTH));
+    release_fixed_image(FIXED_LARGE_GLYPHS);
+
+    // a draw before the worker is done waits for it; a worker still busy is
+    // waited for by release and by destroy_textures
+    decode_fixed_image_ahead(FIXED_LARGE_GLYPHS);
+    need_texture(FIXED_LARGE_GLYPHS);
+    EXPECT_TRUE(texture_holds_image(large_glyph_texture, LARGE_GLYPHS_PNG, LARGE_GLYPHS_PNG_LENGTH));
+    release_fixed_image(FIXED_LARGE_GLYPHS);
+    decode_fixed_image_ahead(FIXED_LARGE_GLYPHS);
+    release_fixed_image(FIXED_LARGE_GLYPHS);
+    EXPECT_EQ(large_glyph_texture, nullptr);
+    decode_fixed_image_ahead(FIXED_LARGE_GLYPHS);
+    destroy_textures();
+    EXPECT_EQ(fixed_image_pending[FIXED_LARGE_GLYPHS], 0);
+
+    create_textures_when_needed(soft);
+    decode_fixed_image_ahead(FIXED_LARGE_GLYPHS);
+    SDL_Delay(50);
+    decode_fixed_image_ahead(FIXED_LARGE_GLYPHS);
+    EXPECT_EQ(fixed_image_pending[FIXED_LARGE_GLYPHS], 1);
+    need_texture(FIXED_LARGE_GLYPHS);
+    release_fixed_image(FIXED_LARGE_GLYPHS);
+    EXPECT_NE(large_glyph_texture, nullptr);
+    destroy_textures();
+}
+
 std::string last_log;
 void capture_log(void *, int, SDL_LogPriority, const char *message) { last_log = message; }
 
@@ -251,6 +318,8 @@ TEST_F(TextureTest, UndecodableImageLogsAndGivesNoTexture) {
 TEST_F(TextureTest, CreateTexturesMakesTheFixedSet) {
     create_textures(soft);
     EXPECT_EQ(soft, renderer);
+    EXPECT_EQ(large_glyph_texture, nullptr);  // made for the few screens that show them
+    need_texture(FIXED_LARGE_GLYPHS);
     struct {
         SDL_Texture *t;
         int w, h;
