@@ -24,19 +24,19 @@ void forget_piece_grey(void) {
 // worker; made into the atlas texture when that language comes. Lives until
 // then, until another language is asked for, or destroy_textures.
 struct GreyAtlas {
-    GreyDecode *decode;  // null: none
+    RowDecode *decode;  // null: none
     uint8_t *pixels;
     int w, h;
     bool whole;  // every row decoded
 };
 
-// every row of a language's atlas, grey and alpha; ended with grey_decode_end
+// every row of a language's atlas, grey and alpha; ended with row_decode_end
 static GreyAtlas decode_grey_atlas(int32_t language) {
     const LanguageRecord &l = language_table[language];
     GreyAtlas a = {nullptr, nullptr, 0, 0, false};
-    a.decode = grey_decode_begin(l.piece_atlas, l.piece_atlas_size, &a.w, &a.h, &a.pixels);
+    a.decode = row_decode_begin(l.piece_atlas, l.piece_atlas_size, 2, nullptr, &a.w, &a.h, &a.pixels);
     if (!a.decode) SDL_Log("Kunne ikke læse indlejret billede: %s", "no picture header");
-    a.whole = a.decode && grey_decode_rows(a.decode, a.h);
+    a.whole = a.decode && row_decode_rows(a.decode, a.h);
     return a;
 }
 
@@ -56,7 +56,7 @@ static void wait_for_ahead(void) {
 
 void forget_language_ahead(void) {
     wait_for_ahead();
-    grey_decode_end(ahead_atlas.decode);
+    row_decode_end(ahead_atlas.decode);
     ahead_atlas = GreyAtlas{nullptr, nullptr, 0, 0, false};
     ahead_language = -1;
 }
@@ -188,7 +188,7 @@ void make_piece_texture(void) {
         } else {
             GreyAtlas a = decode_grey_atlas(current_language);
             if (a.whole) piece_texture = texture_from_grey(a.pixels, a.w, a.h);
-            grey_decode_end(a.decode);
+            row_decode_end(a.decode);
         }
     } else {
         piece_texture = texture_from_image(l.piece_atlas, l.piece_atlas_size, true);
