@@ -20,9 +20,7 @@ void forget_piece_grey(void) {
     piece_decode = nullptr;
     piece_grey = GreyImage{nullptr, 0, 0};
 }
-// The window's atlas of the language that may come next, decoded grey on a
-// worker; made into the atlas texture when that language comes. Lives until
-// then, until another language is asked for, or destroy_textures.
+
 struct GreyAtlas {
     RowDecode *decode;  // null: none
     uint8_t *pixels;
@@ -40,6 +38,9 @@ static GreyAtlas decode_grey_atlas(int32_t language) {
     return a;
 }
 
+// The window's atlas of the language that may come next, decoded grey on a
+// worker; made into the atlas texture when that language comes. Lives until
+// then, until another language is asked for, or destroy_textures.
 static SDL_Thread *ahead_worker = nullptr;
 static int32_t ahead_language = -1;
 static GreyAtlas ahead_atlas = {nullptr, nullptr, 0, 0, false};

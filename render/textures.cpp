@@ -173,27 +173,52 @@ static bool decoded_by_rows(int32_t image) {
 
 // The window's decodes ahead: one worker per image, its result taken by the
 // main thread (make_fixed_image) once done, or waited for when a draw needs
-// it first. Lives from decode_fixed_image_ahead until the textures are made
-// or released.
+// it first. On the software renderer the worker decodes row by row straight
+// into the image's texture, locked (and out of its slot) until it is done.
+// Lives from decode_fixed_image_ahead until the textures are made or released.
 static bool window_decodes = false;
 static SDL_Thread *ahead_worker[FIXED_IMAGE_COUNT];
 static DecodedImage ahead_image[FIXED_IMAGE_COUNT];
+static SDL_Texture *ahead_texture[FIXED_IMAGE_COUNT];
+static uint8_t *ahead_into[FIXED_IMAGE_COUNT];
+static bool ahead_rows_done[FIXED_IMAGE_COUNT];
 static SDL_atomic_t ahead_done[FIXED_IMAGE_COUNT];
 
 static int ahead_thread(void *image) {
     DecodedImage *d = (DecodedImage *)image;
-    decode_image(d);
-    SDL_AtomicSet(&ahead_done[d - ahead_image], 1);
+    const int32_t i = (int32_t)(d - ahead_image);
+    if (ahead_into[i]) {
+        int w = d->w, h = d->h;
+        uint8_t *pixels;
+        RowDecode *rows = row_decode_begin(d->bytes, d->length, 4, ahead_into[i], &w, &h, &pixels);
+        if (!rows) SDL_Log("Kunne ikke læse indlejret billede: %s", "no picture header");
+        ahead_rows_done[i] = rows && row_decode_rows(rows, h);
+        row_decode_end(rows);
+    } else {
+        decode_image(d);
+    }
+    SDL_AtomicSet(&ahead_done[i], 1);
     return 0;
 }
 
-// the worker's image, waited for; null pixels without one
-static DecodedImage take_ahead_image(int32_t image) {
+// the worker's image, waited for; null pixels without one. *made: the
+// texture it decoded into (null when the decode failed); without made that
+// texture is destroyed
+static DecodedImage take_ahead_image(int32_t image, SDL_Texture **made = nullptr) {
     DecodedImage d = {nullptr, 0, nullptr, 0, 0, nullptr};
     if (!ahead_worker[image]) return d;
     SDL_WaitThread(ahead_worker[image], nullptr);
     ahead_worker[image] = nullptr;
     d = ahead_image[image];
+    if (ahead_texture[image]) {
+        SDL_UnlockTexture(ahead_texture[image]);
+        if (made && ahead_rows_done[image]) {
+            *made = ahead_texture[image];
+            ahead_texture[image] = nullptr;
+        }
+        destroy_texture(&ahead_texture[image]);
+        ahead_into[image] = nullptr;
+    }
     return d;
 }
 
@@ -308,7 +333,14 @@ void make_fixed_image(int32_t image) {
     fixed_image_pending[image] = 0;
     const EmbeddedImage &file = FIXED_IMAGE_FILES[image];
     // the pixels of a decode ahead are uploaded as they are
-    DecodedImage d = take_ahead_image(image);
+    const bool into = ahead_into[image] != nullptr;
+    SDL_Texture *made = nullptr;
+    DecodedImage d = take_ahead_image(image, &made);
+    if (into) {
+        for (int t = 0; t < FIXED_TEXTURES; t++)
+            if (FIXED_TEXTURE_SOURCE[t] == image) *FIXED_TEXTURE_SLOTS[t] = made;
+        return;
+    }
     if (!d.bytes) {
         bool tried;
         int first = 0;
@@ -358,11 +390,36 @@ void decode_fixed_image_ahead(int32_t image) {
         if (SDL_AtomicGet(&ahead_done[image])) make_fixed_image(image);
         return;
     }
-    ahead_image[image] = DecodedImage{FIXED_IMAGE_FILES[image].bytes, FIXED_IMAGE_FILES[image].length, nullptr, 0, 0,
-                                      nullptr};
+    const EmbeddedImage &file = FIXED_IMAGE_FILES[image];
+    DecodedImage &d = ahead_image[image];
+    d = DecodedImage{file.bytes, file.length, nullptr, 0, 0, nullptr};
+    int first = -1, count = 0, channels;
+    for (int t = 0; t < FIXED_TEXTURES; t++)
+        if (FIXED_TEXTURE_SOURCE[t] == image && count++ == 0) first = t;
+    ahead_into[image] = nullptr;
+    if (copy_cache_wanted() && count == 1 && stbi_info_from_memory(file.bytes, file.length, &d.w, &d.h, &channels)) {
+        SDL_Texture *t = fixed_texture(first, nullptr, d.w, d.h);
+        void *pixels;
+        int pitch;
+        if (t && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+            ahead_texture[image] = t;
+            if (pitch == d.w * 4) ahead_into[image] = (uint8_t *)pixels;
+        } else {
+            destroy_texture(&t);
+        }
+    }
+    if (ahead_texture[image] && !ahead_into[image]) {
+        SDL_UnlockTexture(ahead_texture[image]);
+        destroy_texture(&ahead_texture[image]);
+    }
     SDL_AtomicSet(&ahead_done[image], 0);
     // without a worker the first draw that needs the image decodes it
-    ahead_worker[image] = SDL_CreateThread(ahead_thread, "decode", &ahead_image[image]);
+    ahead_worker[image] = SDL_CreateThread(ahead_thread, "decode", &d);
+    if (!ahead_worker[image] && ahead_texture[image]) {
+        SDL_UnlockTexture(ahead_texture[image]);
+        destroy_texture(&ahead_texture[image]);
+        ahead_into[image] = nullptr;
+    }
 }
 
 bool fixed_images_ahead(void) { return window_decodes; }
