@@ -1,6 +1,9 @@
 // The window and the frame loop of interactive play: SDL, the renderer, the
 // audio device and the controller set up, then frames until the player leaves.
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "app/app.h"
 #include "app/main_loop.h"
@@ -119,6 +122,13 @@ static int sdl_failure(void) {
 }
 
 int run_interactive(void) {
+#ifdef __GLIBC__
+    // Mesa's texture storage is the C library's: once a big block was freed,
+    // glibc would serve the next ones from its heap, which each language's
+    // new atlas fragments further (under llvmpipe 900 MB after a few rounds
+    // of L); a fixed threshold keeps them mappings of their own
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
         fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return 1;

@@ -3,6 +3,7 @@
 #   test_xvfb.sh GAME_BINARY screens     title, Enter, pause, Escape twice, window name properties
 #   test_xvfb.sh GAME_BINARY highscore   a game to its end, a typed name, the new row in rekorder.txt
 #   test_xvfb.sh GAME_BINARY replay      a game played with --optag, replayed headless and in the window
+#   test_xvfb.sh GAME_BINARY languages   L through every language three times on OpenGL: the memory stays put
 # Exits 77 (skipped) when Xvfb or the X tools are missing.
 set -u
 
@@ -142,7 +143,28 @@ property() {
   xprop -id "$window" "$1" 2>/dev/null | sed -n 's/^[^=]*= "\(.*\)"$/\1/p'
 }
 
+rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$game_pid/status"; }
+
 case "$scenario" in
+  languages)
+    # every language's atlas a new texture: under llvmpipe the heap once grew
+    # by some 200 MB over the second and third rounds
+    SDL_RENDER_DRIVER=opengl start_game
+    wait_for title_shown
+    xdotool key --delay 100 $(printf 'l %.0s' $(seq 32))
+    sleep 1
+    first=$(rss_kb)
+    xdotool key --delay 100 $(printf 'l %.0s' $(seq 64))
+    sleep 1
+    second=$(rss_kb)
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended while changing languages"
+    echo "resident after one round of languages: $first kB, after three: $second kB"
+    [ "$second" -le $((first + 48 * 1024)) ] || fail "the memory grew from $first kB to $second kB"
+    title_shown || fail "no title screen after the languages"
+    xdotool key Escape
+    wait_exit
+    ;;
+
   screens)
     start_game
     wait_for title_shown
