@@ -122,13 +122,6 @@ static int sdl_failure(void) {
 }
 
 int run_interactive(void) {
-#ifdef __GLIBC__
-    // Mesa's texture storage is the C library's: once a big block was freed,
-    // glibc would serve the next ones from its heap, which each language's
-    // new atlas fragments further (under llvmpipe 900 MB after a few rounds
-    // of L); a fixed threshold keeps them mappings of their own
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
         fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return 1;
@@ -154,6 +147,17 @@ int run_interactive(void) {
     if (!r) software_framebuffer_native();
     if (!r) r = SDL_CreateRenderer(main_window, -1, 0);
     if (!r) return sdl_failure();
+#ifdef __GLIBC__
+    // Mesa's texture storage is the C library's: once a big block was freed,
+    // glibc would serve the next ones from its heap, which each language's
+    // new atlas fragments further (under llvmpipe 900 MB after a few rounds
+    // of L); a fixed threshold keeps them mappings of their own. Not on the
+    // software renderer: SDL's scaled copy of the title art takes and frees
+    // 3 MB every frame, which would then be mapped and faulted in each time.
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) == 0 && SDL_strcmp(info.name, "software") != 0)
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
 
     build_window_title();
     update_window_title(main_window, 1);
