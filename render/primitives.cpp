@@ -100,8 +100,10 @@ static void draw_picture(SDL_Texture *texture, int cx, int top, int height) {
     SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
     if (h <= 0) return;
     int width = (w * height) / h;
-    SDL_Rect dst{cx - width / 2, top, width, height};
-    SDL_RenderCopy(renderer, texture, nullptr, &dst);
+    // scaled on every frame of the title and the finale: kept at its size on the software renderer
+    const SDL_Rect src{0, 0, w, h};
+    const SDL_FRect dst{(float)(cx - width / 2), (float)top, (float)width, (float)height};
+    copy_scaled(texture, &src, &dst);
 }
 
 void draw_title_art(int cx, int top, int height) {

@@ -159,7 +159,7 @@ static SDL_Texture **const FIXED_TEXTURE_SLOTS[FIXED_TEXTURES] = {
     &sprite_atlas, &glow_atlas, &title_art_texture, &art_texture, &small_glyph_texture, &large_glyph_texture};
 static const int FIXED_TEXTURE_SOURCE[FIXED_TEXTURES] = {FIXED_SPRITES, FIXED_SPRITES, FIXED_TITLE_ART,
                                                          FIXED_ART,     FIXED_SMALL_GLYPHS, FIXED_LARGE_GLYPHS};
-static const bool FIXED_TEXTURE_SCALED[FIXED_TEXTURES] = {true, true, false, false, true, true};
+static const bool FIXED_TEXTURE_SCALED[FIXED_TEXTURES] = {true, true, true, true, true, true};
 
 uint8_t fixed_image_pending[FIXED_IMAGE_COUNT];
 RowDecode *fixed_rows[FIXED_IMAGE_COUNT];

@@ -366,6 +366,46 @@ TEST_F(RenderTest, KeptScaledCopiesDrawTheSamePixelsAsSdl) {
     set_language((uint32_t)before);
 }
 
+// The title's and the finale's pictures are drawn scaled on every frame of
+// those screens; kept at their sizes they give SDL's pixels, on a known target
+// and on one the cache does not know (a window).
+TEST_F(RenderTest, KeptTitleAndFinaleArtDrawTheSamePixelsAsSdl) {
+    struct Art {
+        bool title;
+        int cx, top, height;
+    };
+    const Art arts[] = {{true, 500, 12, 210}, {false, 500, 120, 380}, {true, 333, -7, 177}, {false, 990, 600, 251}};
+    for (bool known : {true, false}) {
+        SCOPED_TRACE(known ? "known target" : "unknown target");
+        copy_cache_reset(soft, known ? surface : nullptr);
+        for (SDL_Texture *t : {title_art_texture, art_texture})
+            if (t) copy_cache_register(t);
+        for (const Art &a : arts) {
+            auto draw = [&] {
+                SDL_SetRenderDrawColor(soft, 40, 90, 150, 255);
+                SDL_RenderClear(soft);
+                if (a.title)
+                    draw_title_art(a.cx, a.top, a.height);
+                else
+                    draw_art(a.cx, a.top, a.height);
+            };
+            copy_cache_enabled = false;
+            draw();
+            std::vector<Rgb> plain = snapshot();
+            copy_cache_enabled = true;
+            for (int pass = 0; pass < 2; pass++) {
+                draw();
+                ASSERT_TRUE(snapshot() == plain) << a.cx << "," << a.top << " height " << a.height << ", pass " << pass;
+            }
+        }
+        EXPECT_GE(copy_cache_entries(), 4);
+    }
+    copy_cache_reset(soft, surface);
+    for (SDL_Texture *t : {real_atlas, real_glow, small_glyph_texture, large_glyph_texture, title_art_texture,
+                           art_texture})
+        if (t) copy_cache_register(t);
+}
+
 // Turned sprites and stretches cut by the clip, drawn from kept copies, give
 // SDL's pixels to the byte: angles on and off the quarter turns, a whole turn
 // (which SDL draws unturned), mirrored, faded and tinted, fractional places,
