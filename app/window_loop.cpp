@@ -152,8 +152,9 @@ int run_interactive(void) {
     // glibc would serve the next ones from its heap, which each language's
     // new atlas fragments further (under llvmpipe 900 MB after a few rounds
     // of L); a fixed threshold keeps them mappings of their own. Not on the
-    // software renderer: SDL's scaled copy of the title art takes and frees
-    // 3 MB every frame, which would then be mapped and faulted in each time.
+    // software renderer: each scaled draw the copy cache does not keep (a
+    // moving glow) is stretched by SDL into a fresh scratch surface, which
+    // would then be mapped and faulted in on every frame.
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(r, &info) == 0 && SDL_strcmp(info.name, "software") != 0)
         mallopt(M_MMAP_THRESHOLD, 128 * 1024);
