@@ -520,13 +520,14 @@ bool store_add(Store *s, Entry *e, const std::string &recording, const std::stri
     return add_alone(s, e, recording, digest, existing, why);
 }
 
-bool store_get(Store *s, int64_t id, Entry *e, bool *found, std::string *why) {
+// the entry whose column (id or digest) holds key, with its rank
+static bool entry_where(Store *s, const char *column, const Param &key, Entry *e, bool *found, std::string *why) {
     *found = false;
     Conn c;
     if (!acquire(s, &c, why)) return false;
     Rows rows;
-    bool ok = run(&c, (std::string("SELECT ") + ENTRY_COLUMNS + " FROM entries WHERE id = $1").c_str(),
-                  {int_param(id)}, &rows, why);
+    bool ok = run(&c, (std::string("SELECT ") + ENTRY_COLUMNS + " FROM entries WHERE " + column + " = $1").c_str(),
+                  {key}, &rows, why);
     if (ok && !rows.empty()) {
         *found = true;
         read_entry(rows[0], e);
@@ -536,20 +537,12 @@ bool store_get(Store *s, int64_t id, Entry *e, bool *found, std::string *why) {
     return ok;
 }
 
+bool store_get(Store *s, int64_t id, Entry *e, bool *found, std::string *why) {
+    return entry_where(s, "id", int_param(id), e, found, why);
+}
+
 bool store_find(Store *s, const std::string &digest, Entry *e, bool *found, std::string *why) {
-    *found = false;
-    Conn c;
-    if (!acquire(s, &c, why)) return false;
-    Rows rows;
-    bool ok = run(&c, (std::string("SELECT ") + ENTRY_COLUMNS + " FROM entries WHERE digest = $1").c_str(),
-                  {text_param(digest)}, &rows, why);
-    if (ok && !rows.empty()) {
-        *found = true;
-        read_entry(rows[0], e);
-        ok = rank_of(&c, e, why);
-    }
-    release(&c);
-    return ok;
+    return entry_where(s, "digest", text_param(digest), e, found, why);
 }
 
 bool store_recording(Store *s, int64_t id, std::string *text, bool *found, std::string *why) {
