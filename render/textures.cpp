@@ -345,18 +345,18 @@ void make_fixed_image(int32_t image) {
         bool tried;
         int first = 0;
         while (FIXED_TEXTURE_SOURCE[first] != image) first++;
-        SDL_Texture *into = texture_decoded_into(file.bytes, file.length, FIXED_TEXTURE_SCALED[first], &tried,
-                                                 decoded_by_rows(image) ? &fixed_rows[image] : nullptr);
+        SDL_Texture *decoded = texture_decoded_into(file.bytes, file.length, FIXED_TEXTURE_SCALED[first], &tried,
+                                                    decoded_by_rows(image) ? &fixed_rows[image] : nullptr);
         if (tried) {
             // the atlas's glow texture is made from the sprite texture's pixels
-            *FIXED_TEXTURE_SLOTS[first] = into;
+            *FIXED_TEXTURE_SLOTS[first] = decoded;
             void *pixels;
             int pitch, w, h;
-            for (int t = first + 1; into && t < FIXED_TEXTURES && FIXED_TEXTURE_SOURCE[t] == image; t++)
-                if (SDL_QueryTexture(into, nullptr, nullptr, &w, &h) == 0 &&
-                    SDL_LockTexture(into, nullptr, &pixels, &pitch) == 0) {
+            for (int t = first + 1; decoded && t < FIXED_TEXTURES && FIXED_TEXTURE_SOURCE[t] == image; t++)
+                if (SDL_QueryTexture(decoded, nullptr, nullptr, &w, &h) == 0 &&
+                    SDL_LockTexture(decoded, nullptr, &pixels, &pitch) == 0) {
                     *FIXED_TEXTURE_SLOTS[t] = fixed_texture(t, (const unsigned char *)pixels, w, h);
-                    SDL_UnlockTexture(into);
+                    SDL_UnlockTexture(decoded);
                 }
             return;
         }
